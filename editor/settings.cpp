@@ -1,9 +1,9 @@
 #include "editor/settings.h"
 
+#include "editor/datafolder.h"
 #include "vault/fileerror.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace
 {
@@ -229,20 +229,7 @@ void WriteSettings(const QString& iniPath, const SettingBlock& settings)
     ini.setValue(MainSection, QStringLiteral("SortBy"), QString::number(settings.SortBy));
     ini.setValue(MainSection, QStringLiteral("AutoTab"), BoolText(settings.AutoTab));
     ini.setValue(MainSection, QStringLiteral("SlotLock"), BoolText(settings.SlotLock));
-    const QByteArray bytes = ini.toBytes();
-
-    // Unbuffered: QSaveFile::commit() does not notice a failure of the buffer's final flush and would put a
-    // truncated file in place of the old one.
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw failure(reason);
-    }
-    if (!file.commit())
-        throw failure(file.errorString());
+    WriteWholeFile(iniPath, ini.toBytes(), QStringLiteral("settings file"));
 }
 
 bool NamesTemplateFile(const QString& path)
