@@ -85,7 +85,7 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
         const qsizetype lineBreak = rest.indexOf('\n');
         QByteArrayView line = lineBreak < 0 ? rest : rest.first(lineBreak);
         rest = lineBreak < 0 ? QByteArrayView() : rest.sliced(lineBreak + 1);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         ini.m_lines.push_back(line.toByteArray());
     }
