@@ -1,0 +1,24 @@
+// One running copy per user: a lock file in the data folder.
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+class SingleInstance
+{
+public:
+    // The lock file is dataDir + "QuillmothVorlen.lock".
+    explicit SingleInstance(const QString& dataDir);
+
+    // False only when another running copy holds the lock; the caller then ends without a window and
+    // leaves that copy alone. A lock left by a copy that has ended (a crash) is taken over. When the lock
+    // cannot be made at all (an unwritable folder) the program runs anyway: its file operations will name
+    // the real problem. The lock is held until this object is destroyed.
+    bool tryAcquire();
+
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};

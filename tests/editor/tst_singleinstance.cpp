@@ -1,0 +1,99 @@
+#include "editor/singleinstance.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void secondCopyIsRefusedUntilTheFirstEnds();
+    void oldLockOfARunningCopyStillHolds();
+    void lockOfACrashedRunIsTakenOver();
+    void unwritableFolderDoesNotStopTheProgram();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_dataDir;
+};
+
+void TestSingleInstance::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dataDir = m_dir->path() + u'/';
+}
+
+void TestSingleInstance::secondCopyIsRefusedUntilTheFirstEnds()
+{
+    auto first = std::make_unique<SingleInstance>(m_dataDir);
+    QCOMPARE(first->lockFilePath(), m_dataDir + "QuillmothVorlen.lock");
+    QVERIFY(first->tryAcquire());
+    QVERIFY(first->tryAcquire()); // asking again keeps it
+
+    SingleInstance second(m_dataDir);
+    QVERIFY(!second.tryAcquire());
+    QVERIFY(QFile::exists(first->lockFilePath())); // the running copy's lock is untouched
+
+    first.reset();
+    QVERIFY(!QFile::exists(m_dataDir + "QuillmothVorlen.lock"));
+    QVERIFY(second.tryAcquire());
+}
+
+void TestSingleInstance::oldLockOfARunningCopyStillHolds()
+{
+    SingleInstance first(m_dataDir);
+    QVERIFY(first.tryAcquire());
+    {
+        QFile lock(first.lockFilePath());
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    SingleInstance second(m_dataDir);
+    QVERIFY(!second.tryAcquire());
+}
+
+void TestSingleInstance::lockOfACrashedRunIsTakenOver()
+{
+    // A lock file as a real run leaves it, then pointed at a process that has ended.
+    QByteArray contents;
+    {
+        SingleInstance run(m_dataDir);
+        QVERIFY(run.tryAcquire());
+        QFile lock(run.lockFilePath());
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        contents = lock.readAll();
+    }
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+
+    const qsizetype firstBreak = contents.indexOf('\n');
+    QVERIFY(firstBreak > 0);
+    contents.replace(0, firstBreak, QByteArray::number(deadPid));
+    {
+        QFile lock(m_dataDir + "QuillmothVorlen.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(contents);
+    }
+
+    SingleInstance next(m_dataDir);
+    QVERIFY(next.tryAcquire());
+    SingleInstance another(m_dataDir);
+    QVERIFY(!another.tryAcquire());
+}
+
+void TestSingleInstance::unwritableFolderDoesNotStopTheProgram()
+{
+    SingleInstance lone(m_dataDir + "no such folder/");
+    QVERIFY(lone.tryAcquire());
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
