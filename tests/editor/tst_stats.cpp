@@ -191,7 +191,7 @@ void TestStats::onlyTheSourceCounts()
     // Cleared with the rest: empty entries add 0 to [0][0], and no cell keeps an old value.
     for (int a = 0; a < StatArchtypeCount; ++a)
         for (int s = 0; s < StatIndexCount; ++s)
-            if (!((a == 1 && s >= 2 && s <= 4)))
+            if (!(a == 1 && s >= 2 && s <= 4))
                 QCOMPARE(totals[a][s], 0);
 }
 
