@@ -58,10 +58,11 @@ FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
         makeButton(gbActionBox, "btnConvertToQMVVault", QStringLiteral("Convert to Vorlen Vault Format"), 220);
     txtLineCounter = new QLabel(QStringLiteral("Line Counter"), gbActionBox);
     txtLineCounter->setObjectName(QStringLiteral("txtLineCounter"));
-    txtLineCounter->setFixedWidth(142);
+    txtLineCounter->setMaximumWidth(142); // gives way first when the window is narrow
     txtLineCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* actions = new QHBoxLayout(gbActionBox);
-    actions->setContentsMargins(6, 2, 6, 2);
+    actions->setContentsMargins(4, 2, 4, 2);
+    actions->setSpacing(4);
     actions->addWidget(btnLoadJSON);
     actions->addWidget(btnFirstParse);
     actions->addWidget(btnConvertToQMVVault);
@@ -81,6 +82,7 @@ FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
     lists->addWidget(UtilBox);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(gbActionBox);
     layout->addWidget(gbDatabaseInfo, 1);
 
