@@ -19,7 +19,8 @@ std::uint8_t BlvSortKey(std::uint8_t bonusLevel)
     return 0;
 }
 
-namespace {
+namespace
+{
 // Nearest single; a double beyond the single range becomes the largest single or infinity as rounding would
 // give, without the undefined out-of-range conversion.
 float toSingle(double d)

@@ -10,7 +10,8 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace
+{
 bool isBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 0x20;
@@ -183,7 +184,8 @@ JsonExport LoadJsonFile(const QString& path)
     return JsonExport(std::move(bytes));
 }
 
-namespace {
+namespace
+{
 constexpr QByteArrayView NamePattern = "\"name\":";
 
 // The member patterns in the order they are tried; a line acts on the first one it contains.
@@ -274,7 +276,8 @@ QString excerpt(QByteArrayView line)
     return s;
 }
 
-class Scanner {
+class Scanner
+{
 public:
     Scanner(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks)
         : m_lines(lines), m_source(QFileInfo(sourceName).fileName()), m_hooks(hooks), m_n(lines.lineCount())
@@ -315,8 +318,8 @@ private:
     {
         const auto v = JsonLineInt(m_lines.line(index));
         if (!v)
-            fail(index, QStringLiteral("expected %1 (a whole number), found \"%2\"")
-                            .arg(what, excerpt(m_lines.line(index))));
+            fail(index,
+                 QStringLiteral("expected %1 (a whole number), found \"%2\"").arg(what, excerpt(m_lines.line(index))));
         return *v;
     }
 
@@ -324,8 +327,9 @@ private:
     {
         const auto v = JsonLineFloat(m_lines.line(index));
         if (!v)
-            fail(index, QStringLiteral("expected %1 (a decimal number), found \"%2\"")
-                            .arg(what, excerpt(m_lines.line(index))));
+            fail(
+                index,
+                QStringLiteral("expected %1 (a decimal number), found \"%2\"").arg(what, excerpt(m_lines.line(index))));
         return *v;
     }
 
@@ -380,28 +384,63 @@ private:
     {
         const auto m = static_cast<Member>(member(j));
         switch (m) {
-        case NoMember: break;
-        case Category: p.Category = intAt(j, memberName(m)); break;
-        case Realm: p.Realm = byteAt(j, m); break;
-        case Slot: p.JsonSlot = byteAt(j, m); break;
+        case NoMember:
+            break;
+        case Category:
+            p.Category = intAt(j, memberName(m));
+            break;
+        case Realm:
+            p.Realm = byteAt(j, m);
+            break;
+        case Slot:
+            p.JsonSlot = byteAt(j, m);
+            break;
         case Artifact:
             if (m_lines.line(j).contains("true"))
                 p.Artifact = 1;
             break;
-        case BonusLevel: p.BonusLevel = byteAt(j, m); break;
-        case ClampedDps: p.Dps = floatAt(j, memberName(m)); break;
-        case BaseQuality: p.Quality = byteAt(j, m); break;
-        case ClampedArmorFactor: p.ArmorFactor = byteAt(j, m); break;
-        case Absorption: p.Absorb = byteAt(j, m); break;
-        case Speed: p.Speed = floatAt(j, memberName(m)); break;
-        case ShieldSize: p.ShieldSize = byteAt(j, m); break;
-        case DamageType: p.DamageType = byteAt(j, m); break;
-        case Range: p.Ranged = 1; break;
-        case TwoHanded: p.TwoHanded = 1; break;
-        case LeftHanded: p.LeftHanded = 1; break;
-        case Bonuses: bonusList(p, j); break;
-        case Abilities: abilityList(p, j); break;
-        case UsableBy: classList(p, j); break;
+        case BonusLevel:
+            p.BonusLevel = byteAt(j, m);
+            break;
+        case ClampedDps:
+            p.Dps = floatAt(j, memberName(m));
+            break;
+        case BaseQuality:
+            p.Quality = byteAt(j, m);
+            break;
+        case ClampedArmorFactor:
+            p.ArmorFactor = byteAt(j, m);
+            break;
+        case Absorption:
+            p.Absorb = byteAt(j, m);
+            break;
+        case Speed:
+            p.Speed = floatAt(j, memberName(m));
+            break;
+        case ShieldSize:
+            p.ShieldSize = byteAt(j, m);
+            break;
+        case DamageType:
+            p.DamageType = byteAt(j, m);
+            break;
+        case Range:
+            p.Ranged = 1;
+            break;
+        case TwoHanded:
+            p.TwoHanded = 1;
+            break;
+        case LeftHanded:
+            p.LeftHanded = 1;
+            break;
+        case Bonuses:
+            bonusList(p, j);
+            break;
+        case Abilities:
+            abilityList(p, j);
+            break;
+        case UsableBy:
+            classList(p, j);
+            break;
         }
     }
 
@@ -492,8 +531,12 @@ private:
             if (p.Ranged == 1)
                 p.SlotType = 18;
             break;
-        case 3: p.SlotType = 16; break;
-        case 4: p.SlotType = 18; break;
+        case 3:
+            p.SlotType = 16;
+            break;
+        case 4:
+            p.SlotType = 18;
+            break;
         case 8:
             if (p.JsonSlot == 1)
                 p.SlotType = 9;
@@ -502,7 +545,8 @@ private:
             else
                 p.BonusLevel = 2; // dropped
             break;
-        default: break;
+        default:
+            break;
         }
         if (p.AlbClasses == 0 && p.HibClasses == 0 && p.MidClasses == 0) {
             p.AlbClasses = 0xFFFF;
@@ -530,8 +574,7 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
     return Scanner(lines, sourceName, hooks).run();
 }
 
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path,
-                     const ScanHooks& hooks)
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

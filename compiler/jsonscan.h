@@ -22,7 +22,8 @@ std::optional<double> JsonLineFloat(QByteArrayView line);
 
 // A loaded export: its bytes and where each line lies. Lines end at CR LF, LF or CR and keep their bytes;
 // a final line break adds no empty line.
-class JsonExport {
+class JsonExport
+{
 public:
     JsonExport() = default;
     explicit JsonExport(QByteArray bytes);
@@ -48,9 +49,9 @@ private:
 JsonExport LoadJsonFile(const QString& path);
 
 struct ScanHooks {
-    std::function<void()> pumpEvents;                                       // once per item
+    std::function<void()> pumpEvents;                                         // once per item
     std::function<void(const QString& caption, const QString& text)> warning; // too many bonuses or abilities
-    std::function<void(const PrecompBlock&)> kept;                          // each kept record, in export order
+    std::function<void(const PrecompBlock&)> kept;                            // each kept record, in export order
 };
 
 // The pre-conversion over every item of the export. Bad input (no item, an item's name on the first line,
@@ -60,8 +61,7 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
 
 // The same, writing each kept record to the file at `path` (created, or emptied when it exists). Records
 // written before an error stay in the file. `hooks.kept` is called after each record is written.
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path,
-                     const ScanHooks& hooks);
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks);
 
 // The compiler's list line of a kept item: "ID: " id " : " name.
 QString ChoiceLine(const PrecompBlock& p);

@@ -47,25 +47,40 @@ void ClearPrecompBlock(PrecompBlock& p)
 std::uint8_t JsonSlotMap(std::uint8_t jsonSlot)
 {
     switch (jsonSlot) {
-    case 1: return 9;   // Head
-    case 2: return 11;  // Hands
-    case 3: return 13;  // Feet
-    case 4: return 1;   // Jewel
-    case 5: return 8;   // Chest
-    case 6: return 3;   // Cloak
-    case 7: return 12;  // Legs
-    case 8: return 10;  // Arms
-    case 9: return 2;   // Neck
-    case 12: return 4;  // Belt
-    case 13: return 6;  // Wrist
+    case 1:
+        return 9; // Head
+    case 2:
+        return 11; // Hands
+    case 3:
+        return 13; // Feet
+    case 4:
+        return 1; // Jewel
+    case 5:
+        return 8; // Chest
+    case 6:
+        return 3; // Cloak
+    case 7:
+        return 12; // Legs
+    case 8:
+        return 10; // Arms
+    case 9:
+        return 2; // Neck
+    case 12:
+        return 4; // Belt
+    case 13:
+        return 6; // Wrist
     case 15:
-    case 16: return 5;  // Ring
-    case 17: return 7;  // Mythirian
-    default: return 0;
+    case 16:
+        return 5; // Ring
+    case 17:
+        return 7; // Mythirian
+    default:
+        return 0;
     }
 }
 
-namespace {
+namespace
+{
 // Export class ids by bit, one row per realm; the realms' class lists are alphabetical. 0 = no class there.
 constexpr std::int32_t ClassIds[3][16] = {
     {2, 13, 6, 10, 33, 9, 60, 11, 4, 12, 1, 19, 3, 8, 5, 7},          // Albion

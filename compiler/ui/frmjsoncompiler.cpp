@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int width)
 {
     auto* b = new QPushButton(text, parent);
@@ -36,8 +37,7 @@ QStringList qtFilters(const QString& filter)
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString pattern = parts[i + 1];
-        out.append(parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                        : QStringLiteral("%1 (%2)").arg(parts[i], pattern));
+        out.append(parts[i].contains(QLatin1Char('(')) ? parts[i] : QStringLiteral("%1 (%2)").arg(parts[i], pattern));
     }
     return out;
 }
@@ -91,17 +91,38 @@ FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
     ChoiceBox->setEnabled(false);
     UtilBox->setEnabled(false);
 
-    m_openJson = {QStringLiteral("OpenJSON"), false, QString(), QStringLiteral("static_objects.json"),
-                  QStringLiteral("json"), QStringLiteral("JSON Files (*.json)|*.json|All Files (*.*)|*.*"),
-                  true, false};
-    m_saveJsqmv = {QStringLiteral("SaveJSQMV"), true, QString(), QStringLiteral("Precomp"), QStringLiteral("jsqmv"),
-                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"), false, true};
-    m_openJsqmv = {QStringLiteral("OpenJSQMV"), false, QStringLiteral("Choose broadsword json vault conversion"),
-                   QStringLiteral("Precomp"), QStringLiteral("jsqmv"),
-                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"), true, false};
-    m_saveQmvVault = {QStringLiteral("SaveQMVVAULT"), true, QStringLiteral("Compile final vault file as?"),
-                      QStringLiteral("Primary"), QStringLiteral("qmvvault"),
-                      QStringLiteral("Quillmoth Vorlen Vault File|*.qmvvault"), false, true};
+    m_openJson = {QStringLiteral("OpenJSON"),
+                  false,
+                  QString(),
+                  QStringLiteral("static_objects.json"),
+                  QStringLiteral("json"),
+                  QStringLiteral("JSON Files (*.json)|*.json|All Files (*.*)|*.*"),
+                  true,
+                  false};
+    m_saveJsqmv = {QStringLiteral("SaveJSQMV"),
+                   true,
+                   QString(),
+                   QStringLiteral("Precomp"),
+                   QStringLiteral("jsqmv"),
+                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"),
+                   false,
+                   true};
+    m_openJsqmv = {QStringLiteral("OpenJSQMV"),
+                   false,
+                   QStringLiteral("Choose broadsword json vault conversion"),
+                   QStringLiteral("Precomp"),
+                   QStringLiteral("jsqmv"),
+                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"),
+                   true,
+                   false};
+    m_saveQmvVault = {QStringLiteral("SaveQMVVAULT"),
+                      true,
+                      QStringLiteral("Compile final vault file as?"),
+                      QStringLiteral("Primary"),
+                      QStringLiteral("qmvvault"),
+                      QStringLiteral("Quillmoth Vorlen Vault File|*.qmvvault"),
+                      false,
+                      true};
 
     connect(btnLoadJSON, &QPushButton::clicked, this, &FrmJSONCompiler::btnLoadJSONClick);
     connect(btnFirstParse, &QPushButton::clicked, this, &FrmJSONCompiler::btnFirstParseClick);

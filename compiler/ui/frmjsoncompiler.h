@@ -14,7 +14,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class FrmJSONCompiler : public QDialog {
+class FrmJSONCompiler : public QDialog
+{
     Q_OBJECT
 public:
     explicit FrmJSONCompiler(QWidget* parent = nullptr);

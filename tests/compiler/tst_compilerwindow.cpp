@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const QString App = QStringLiteral("Quillmoth Vorlen");
 const QString FixtureJson = QStringLiteral(QMV_TEST_DATA_DIR "/compiler/order/input.json");
 
@@ -21,7 +22,8 @@ QString msg(const QString& text, const QString& caption = App)
 }
 } // namespace
 
-class TestCompilerWindow : public QObject {
+class TestCompilerWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -38,8 +40,7 @@ private slots:
     void closeDuringAPassWaits();
 
 private:
-    template <typename T>
-    T* child(const char* name)
+    template <typename T> T* child(const char* name)
     {
         auto* w = m_window->findChild<T*>(QLatin1String(name));
         if (!w)
@@ -218,7 +219,8 @@ void TestCompilerWindow::badExportLetsTheUserLoadAgain()
     const QString bad = m_dir->filePath("bad.json");
     QFile f(bad);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[\n{\n\"id\": 1,\n\"name\": \"Good\",\n},\n{\n\"id\": 2,\n\"name\": \"Bad\",\n\"bonus_level\": many,\n}\n]\n");
+    f.write(
+        "[\n{\n\"id\": 1,\n\"name\": \"Good\",\n},\n{\n\"id\": 2,\n\"name\": \"Bad\",\n\"bonus_level\": many,\n}\n]\n");
     f.close();
     m_window->queueFileName(bad);
     click("btnLoadJSON");

@@ -11,7 +11,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 PrecompBlock record(const QByteArray& name, int bonusLevel)
 {
     PrecompBlock p{};
@@ -64,7 +65,8 @@ QString dump(const ItemBlock& t)
 }
 } // namespace
 
-class TestConvert : public QObject {
+class TestConvert : public QObject
+{
     Q_OBJECT
 private slots:
     void blvSortKey_data();

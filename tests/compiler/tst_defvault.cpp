@@ -11,7 +11,8 @@
 #include <vector>
 
 // The built-in vault is made by the build from the sample export; it must be a vault this program accepts.
-class TestDefVault : public QObject {
+class TestDefVault : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();

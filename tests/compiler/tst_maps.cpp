@@ -4,7 +4,8 @@
 #include <QSet>
 #include <QTest>
 
-class TestMaps : public QObject {
+class TestMaps : public QObject
+{
     Q_OBJECT
 private slots:
     void bonus_data();

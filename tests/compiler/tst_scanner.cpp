@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 // One item in the export's layout: the id line, the name line, then the member lines as given.
 QByteArray item(int id, const QByteArray& name, const QByteArrayList& members)
 {
@@ -25,8 +26,10 @@ QByteArrayList bonusList(const QList<QList<int>>& entries)
 {
     QByteArrayList lines{"\"bonuses\": ["};
     for (const auto& e : entries)
-        lines << "  {" << "    \"type\": " + QByteArray::number(e[0]) + ","
-              << "    \"value\": " + QByteArray::number(e[1]) + "," << "    \"id\": " + QByteArray::number(e[2]) + ","
+        lines << "  {"
+              << "    \"type\": " + QByteArray::number(e[0]) + ","
+              << "    \"value\": " + QByteArray::number(e[1]) + ","
+              << "    \"id\": " + QByteArray::number(e[2]) + ","
               << "    \"requirement_id\": " + QByteArray::number(e[3]) << "  },";
     lines << "],";
     return lines;
@@ -58,7 +61,8 @@ PrecompBlock scanOne(const QByteArrayList& members)
 }
 } // namespace
 
-class TestScanner : public QObject {
+class TestScanner : public QObject
+{
     Q_OBJECT
 private slots:
     void lineValues_data();
@@ -169,13 +173,21 @@ void TestScanner::clearPrecompBlock()
 
 void TestScanner::membersFillTheRecord()
 {
-    QByteArrayList members{"\"category\": 70000,", "\"realm\": 258,", "\"slot\": 9,", "\"artifact\": true,",
-                           "\"level\": 45,", "\"bonus_level\": 33,", "\"base_quality\": 99,",
-                           "\"clamped_armor_factor\": 40,", "\"absorption\": 27,", "\"shield_size\": 2,",
-                           "\"damage_type\": 3,", "\"speed\": 3.7,"};
+    QByteArrayList members{
+        "\"category\": 70000,", "\"realm\": 258,",      "\"slot\": 9,",          "\"artifact\": true,",
+        "\"level\": 45,",       "\"bonus_level\": 33,", "\"base_quality\": 99,", "\"clamped_armor_factor\": 40,",
+        "\"absorption\": 27,",  "\"shield_size\": 2,",  "\"damage_type\": 3,",   "\"speed\": 3.7,"};
     members += bonusList({{1, 15, 2, 0}, {8, 200, 0, 5542}});
-    members += QByteArrayList{"\"abilities\": [", "  {", "    \"spell\": 3686,", "    \"magic_type\": 1", "  },",
-                              "  {", "    \"spell\": 431,", "    \"magic_type\": 262", "  }", "],"};
+    members += QByteArrayList{"\"abilities\": [",
+                              "  {",
+                              "    \"spell\": 3686,",
+                              "    \"magic_type\": 1",
+                              "  },",
+                              "  {",
+                              "    \"spell\": 431,",
+                              "    \"magic_type\": 262",
+                              "  }",
+                              "],"};
     members += QByteArrayList{"\"usable_by\": [", "  2,", "  55,", "  31", "]"};
     const Scan s = scan(exportOf({item(4711, "Sablewind Torc", members)}));
     QCOMPARE(s.kept.size(), 1u);
@@ -228,20 +240,20 @@ void TestScanner::derivedFields_data()
     QTest::newRow("bonus level 0 dropped") << QByteArrayList{"\"bonus_level\": 0,"} << 0 << 0 << -1;
     QTest::newRow("bonus level 51") << QByteArrayList{"\"bonus_level\": 51,"} << 0 << 5 << 5;
     QTest::newRow("bonus level 300 keeps 44") << QByteArrayList{"\"bonus_level\": 300,"} << 0 << 44 << 44;
-    QTest::newRow("myth head") << QByteArrayList{"\"category\": 8,", "\"slot\": 1,", "\"bonus_level\": 20,"} << 9
-                               << 20 << 20;
-    QTest::newRow("mythirian") << QByteArrayList{"\"category\": 8,", "\"slot\": 17,", "\"bonus_level\": 20,"} << 7
-                               << 20 << 20;
+    QTest::newRow("myth head") << QByteArrayList{"\"category\": 8,", "\"slot\": 1,", "\"bonus_level\": 20,"} << 9 << 20
+                               << 20;
+    QTest::newRow("mythirian") << QByteArrayList{"\"category\": 8,", "\"slot\": 17,", "\"bonus_level\": 20,"} << 7 << 20
+                               << 20;
     QTest::newRow("category 8 elsewhere dropped")
         << QByteArrayList{"\"category\": 8,", "\"slot\": 2,", "\"bonus_level\": 20,"} << 0 << 0 << -1;
     QTest::newRow("main hand") << QByteArrayList{"\"category\": 1,", "\"slot\": 10,"} << 14 << 5 << 5;
     QTest::newRow("left hand") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 1,"} << 15 << 5 << 5;
     QTest::newRow("left hand 0") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 0,"} << 14 << 5 << 5;
-    QTest::newRow("two hands") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,"}
-                               << 17 << 5 << 5;
+    QTest::newRow("two hands") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,"} << 17
+                               << 5 << 5;
     QTest::newRow("every flag is ranged")
-        << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,", "\"range\": 0,"} << 18
-        << 5 << 5;
+        << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,", "\"range\": 0,"} << 18 << 5
+        << 5;
     QTest::newRow("shield") << QByteArrayList{"\"category\": 3,", "\"slot\": 11,"} << 16 << 5 << 5;
     QTest::newRow("instrument") << QByteArrayList{"\"category\": 4,", "\"slot\": 14,"} << 18 << 5 << 5;
     QTest::newRow("unmapped slot") << QByteArrayList{"\"category\": 2,", "\"slot\": 14,"} << 0 << 5 << 5;
@@ -249,14 +261,13 @@ void TestScanner::derivedFields_data()
     QTest::newRow("dps 1.35") << QByteArrayList{"\"clamped_dps\": 1.35,", "\"bonus_level\": 30,"} << 0 << 1 << 30;
     QTest::newRow("dps 1.05") << QByteArrayList{"\"clamped_dps\": 1.05,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
     QTest::newRow("dps 0.9") << QByteArrayList{"\"clamped_dps\": 0.9,", "\"bonus_level\": 30,"} << 0 << 255 << 30;
-    QTest::newRow("huge dps") << QByteArrayList{"\"clamped_dps\": 1e300,", "\"bonus_level\": 30,"} << 0 << 30
-                              << 30;
+    QTest::newRow("huge dps") << QByteArrayList{"\"clamped_dps\": 1e300,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
     QTest::newRow("armour 102 absorbs 19")
         << QByteArrayList{"\"clamped_armor_factor\": 102,", "\"absorption\": 19,", "\"bonus_level\": 30,"} << 0 << 51
         << 30;
-    QTest::newRow("cloth 50")
-        << QByteArrayList{"\"clamped_armor_factor\": 50,", "\"absorption\": 0,", "\"bonus_level\": 30,"} << 0 << 50
-        << 30;
+    QTest::newRow("cloth 50") << QByteArrayList{"\"clamped_armor_factor\": 50,", "\"absorption\": 0,",
+                                                "\"bonus_level\": 30,"}
+                              << 0 << 50 << 30;
     QTest::newRow("af without absorption halves")
         << QByteArrayList{"\"clamped_armor_factor\": 50,", "\"bonus_level\": 30,"} << 0 << 25 << 30;
 }
@@ -282,8 +293,8 @@ void TestScanner::derivedFields()
 
 void TestScanner::droppedItemsStillCount()
 {
-    const Scan s = scan(exportOf({item(1, "Kept", {"\"bonus_level\": 10,"}), item(2, "Dropped", {"\"bonus_level\": 2,"}),
-                                  item(3, "Also Kept", {})}));
+    const Scan s = scan(exportOf({item(1, "Kept", {"\"bonus_level\": 10,"}),
+                                  item(2, "Dropped", {"\"bonus_level\": 2,"}), item(3, "Also Kept", {})}));
     QCOMPARE(s.kept.size(), 2u);
     QCOMPARE(s.kept[0].Seq, 1);
     QCOMPARE(s.kept[1].Seq, 3);
@@ -326,9 +337,20 @@ void TestScanner::tooManyBonusesAndAbilities()
     for (int k = 1; k <= 13; ++k)
         entries.append({k, k * 10, k + 100, 0});
     QByteArrayList members = bonusList(entries);
-    members += QByteArrayList{"\"abilities\": [", "{", "\"spell\": 1,", "\"magic_type\": 1", "},", "{",
-                              "\"spell\": 2,", "\"magic_type\": 2", "},", "{", "\"spell\": 3,", "\"magic_type\": 3",
-                              "}", "],"};
+    members += QByteArrayList{"\"abilities\": [",
+                              "{",
+                              "\"spell\": 1,",
+                              "\"magic_type\": 1",
+                              "},",
+                              "{",
+                              "\"spell\": 2,",
+                              "\"magic_type\": 2",
+                              "},",
+                              "{",
+                              "\"spell\": 3,",
+                              "\"magic_type\": 3",
+                              "}",
+                              "],"};
     const Scan s = scan(exportOf({item(7, "Crowded", members)}));
     QCOMPARE(s.kept.size(), 1u);
     const PrecompBlock& p = s.kept.front();
@@ -346,10 +368,14 @@ void TestScanner::tooManyBonusesAndAbilities()
 void TestScanner::longAndOddNames()
 {
     const QByteArray longName(1 << 20, 'x'); // a line of a megabyte
-    const Scan s = scan(exportOf({item(1, longName, {}), item(2, "Fa\xe7" "ade", {})}));
+    const Scan s = scan(exportOf({item(1, longName, {}), item(2,
+                                                              "Fa\xe7"
+                                                              "ade",
+                                                              {})}));
     QCOMPARE(s.kept.size(), 2u);
     QCOMPARE(s.kept[0].Name.bytes(), QByteArray(76, 'x'));
-    QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Fa\xe7" "ade"));
+    QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Fa\xe7"
+                                                "ade"));
     QCOMPARE(ChoiceLine(s.kept[1]), QString::fromUtf8("ID: 2 : Façade"));
 }
 
@@ -383,8 +409,7 @@ void TestScanner::badInput_data()
         << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n")
         << "export.json, line 5: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
     QTest::newRow("list closed only by the last line")
-        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]")
-        << "" << 1;
+        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
     QTest::newRow("entry runs past the end")
         << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n")
         << "export.json, line 4: the list \"abilities\": [ opened here is not closed" << 0;
