@@ -102,8 +102,11 @@ void BM_BaselineReadAndCountLines(benchmark::State& state)
 
 void BM_Load(benchmark::State& state)
 {
+    qsizetype lines = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadJsonFile(fixture().json).lineCount());
+        lines = LoadJsonFile(fixture().json).lineCount();
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["bytes"] = static_cast<double>(QFileInfo(fixture().json).size());
 }
 
 void BM_PreConversion(benchmark::State& state)
