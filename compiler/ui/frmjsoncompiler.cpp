@@ -129,18 +129,18 @@ FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
     connect(btnConvertToQMVVault, &QPushButton::clicked, this, &FrmJSONCompiler::btnConvertToQMVVaultClick);
 }
 
-QString FrmJSONCompiler::askFileName(const FileDialogSpec& spec)
+QString FrmJSONCompiler::askFileName(const FileDialogSetup& setup)
 {
-    m_asked.append(spec);
+    m_asked.append(setup);
     if (!m_nextFileNames.isEmpty())
         return m_nextFileNames.takeFirst();
-    QFileDialog dialog(this, spec.Title);
-    dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.ConfirmOverwrite);
-    dialog.setNameFilters(qtFilters(spec.Filter));
-    dialog.setDefaultSuffix(spec.DefaultSuffix);
-    dialog.selectFile(spec.FileName);
+    QFileDialog dialog(this, setup.Title);
+    dialog.setAcceptMode(setup.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(setup.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.ConfirmOverwrite);
+    dialog.setNameFilters(qtFilters(setup.Filter));
+    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.selectFile(setup.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -21,7 +21,7 @@ public:
     explicit FrmJSONCompiler(QWidget* parent = nullptr);
 
     // What one of the window's file dialogs asks; the filter is in the "Text|*.ext|..." form.
-    struct FileDialogSpec {
+    struct FileDialogSetup {
         QString Name;
         bool Save = false;
         QString Title; // empty: the platform's own title
@@ -31,10 +31,10 @@ public:
         bool MustExist = false;
         bool ConfirmOverwrite = false;
     };
-    const FileDialogSpec& openJsonDialog() const { return m_openJson; }
-    const FileDialogSpec& saveJsqmvDialog() const { return m_saveJsqmv; }
-    const FileDialogSpec& openJsqmvDialog() const { return m_openJsqmv; }
-    const FileDialogSpec& saveQmvVaultDialog() const { return m_saveQmvVault; }
+    const FileDialogSetup& openJsonDialog() const { return m_openJson; }
+    const FileDialogSetup& saveJsqmvDialog() const { return m_saveJsqmv; }
+    const FileDialogSetup& openJsqmvDialog() const { return m_openJsqmv; }
+    const FileDialogSetup& saveQmvVaultDialog() const { return m_saveQmvVault; }
 
     // Test hooks. A queued file name answers the next file dialog instead of showing it (an empty name is a
     // cancel); with messages recorded, message boxes are kept as "caption|text" instead of shown.
@@ -43,7 +43,7 @@ public:
     const QStringList& messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
     // The dialogs asked for, with the file name each one proposed.
-    const QList<FileDialogSpec>& askedDialogs() const { return m_asked; }
+    const QList<FileDialogSetup>& askedDialogs() const { return m_asked; }
     bool jsonLoaded() const { return m_jsonLoaded; }
     bool busy() const { return m_busy; }
 
@@ -56,7 +56,7 @@ public slots:
 
 private:
     void FormClose();
-    QString askFileName(const FileDialogSpec& spec);
+    QString askFileName(const FileDialogSetup& setup);
     void message(const QString& text, const QString& caption = QString());
     void errorMessage(const QString& text);
     void pumpEvents();
@@ -72,10 +72,10 @@ private:
     QListWidget* StatBox;
     QListWidget* UtilBox;
 
-    FileDialogSpec m_openJson;
-    FileDialogSpec m_saveJsqmv;
-    FileDialogSpec m_openJsqmv;
-    FileDialogSpec m_saveQmvVault;
+    FileDialogSetup m_openJson;
+    FileDialogSetup m_saveJsqmv;
+    FileDialogSetup m_openJsqmv;
+    FileDialogSetup m_saveQmvVault;
 
     JsonExport m_jsonLines;
     QString m_jsonFileName;
@@ -86,5 +86,5 @@ private:
     QStringList m_nextFileNames;
     bool m_recordMessages = false;
     QStringList m_messages;
-    QList<FileDialogSpec> m_asked;
+    QList<FileDialogSetup> m_asked;
 };

@@ -101,22 +101,22 @@ void TestCompilerWindow::initialState()
 
 void TestCompilerWindow::dialogs()
 {
-    using Spec = FrmJSONCompiler::FileDialogSpec;
-    const Spec& a = m_window->openJsonDialog();
+    using Setup = FrmJSONCompiler::FileDialogSetup;
+    const Setup& a = m_window->openJsonDialog();
     QCOMPARE(a.Title, QString());
     QCOMPARE(a.FileName, QString("static_objects.json"));
     QCOMPARE(a.DefaultSuffix, QString("json"));
     QCOMPARE(a.Filter, QString("JSON Files (*.json)|*.json|All Files (*.*)|*.*"));
     QVERIFY(!a.Save && a.MustExist);
-    const Spec& b = m_window->saveJsqmvDialog();
+    const Setup& b = m_window->saveJsqmvDialog();
     QCOMPARE(b.FileName, QString("Precomp"));
     QCOMPARE(b.Filter, QString("Pre-compiled JSON vault|*.jsqmv"));
     QVERIFY(b.Save && b.ConfirmOverwrite);
-    const Spec& c = m_window->openJsqmvDialog();
+    const Setup& c = m_window->openJsqmvDialog();
     QCOMPARE(c.Title, QString("Choose broadsword json vault conversion"));
     QCOMPARE(c.DefaultSuffix, QString("jsqmv"));
     QVERIFY(!c.Save && c.MustExist);
-    const Spec& d = m_window->saveQmvVaultDialog();
+    const Setup& d = m_window->saveQmvVaultDialog();
     QCOMPARE(d.Title, QString("Compile final vault file as?"));
     QCOMPARE(d.FileName, QString("Primary"));
     QCOMPARE(d.DefaultSuffix, QString("qmvvault"));
