@@ -1,0 +1,299 @@
+#include "compiler/ui/frmjsoncompiler.h"
+
+#include "compiler/convert.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int width)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(width);
+    return b;
+}
+
+QListWidget* makeList(QWidget* parent, const char* name)
+{
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// "Text|*.a|Other|*.b" as Qt's "Text (*.a);;Other (*.b)"; a text that already names its pattern keeps it.
+QStringList qtFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = parts[i + 1];
+        out.append(parts[i].contains(QLatin1Char('(')) ? parts[i] : QStringLiteral("%1 (%2)").arg(parts[i], pattern));
+    }
+    return out;
+}
+} // namespace
+
+FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmJSONCompiler"));
+    setWindowTitle(QStringLiteral("JSON Database Importer"));
+    resize(706, 357);
+
+    gbActionBox = new QGroupBox(QStringLiteral("Actions"), this);
+    gbActionBox->setObjectName(QStringLiteral("gbActionBox"));
+    gbActionBox->setFixedHeight(52);
+    btnLoadJSON = makeButton(gbActionBox, "btnLoadJSON", QStringLiteral("Load JSON File"), 158);
+    btnFirstParse = makeButton(gbActionBox, "btnFirstParse", QStringLiteral("Parse JSON..."), 180);
+    btnConvertToQMVVault =
+        makeButton(gbActionBox, "btnConvertToQMVVault", QStringLiteral("Convert to Vorlen Vault Format"), 220);
+    txtLineCounter = new QLabel(QStringLiteral("Line Counter"), gbActionBox);
+    txtLineCounter->setObjectName(QStringLiteral("txtLineCounter"));
+    txtLineCounter->setMaximumWidth(142); // gives way first when the window is narrow
+    txtLineCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* actions = new QHBoxLayout(gbActionBox);
+    actions->setContentsMargins(4, 2, 4, 2);
+    actions->setSpacing(4);
+    actions->addWidget(btnLoadJSON);
+    actions->addWidget(btnFirstParse);
+    actions->addWidget(btnConvertToQMVVault);
+    actions->addStretch(1);
+    actions->addWidget(txtLineCounter);
+
+    gbDatabaseInfo = new QGroupBox(QStringLiteral("Database Information"), this);
+    gbDatabaseInfo->setObjectName(QStringLiteral("gbDatabaseInfo"));
+    ChoiceBox = makeList(gbDatabaseInfo, "ChoiceBox");
+    StatBox = makeList(gbDatabaseInfo, "StatBox");
+    UtilBox = makeList(gbDatabaseInfo, "UtilBox");
+    ChoiceBox->setFixedWidth(222);
+    UtilBox->setFixedWidth(222);
+    auto* lists = new QHBoxLayout(gbDatabaseInfo);
+    lists->addWidget(ChoiceBox);
+    lists->addWidget(StatBox, 1);
+    lists->addWidget(UtilBox);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(gbActionBox);
+    layout->addWidget(gbDatabaseInfo, 1);
+
+    btnFirstParse->setEnabled(false);
+    btnConvertToQMVVault->setEnabled(false);
+    ChoiceBox->setEnabled(false);
+    UtilBox->setEnabled(false);
+
+    m_openJson = {QStringLiteral("OpenJSON"),
+                  false,
+                  QString(),
+                  QStringLiteral("static_objects.json"),
+                  QStringLiteral("json"),
+                  QStringLiteral("JSON Files (*.json)|*.json|All Files (*.*)|*.*"),
+                  true,
+                  false};
+    m_saveJsqmv = {QStringLiteral("SaveJSQMV"),
+                   true,
+                   QString(),
+                   QStringLiteral("Precomp"),
+                   QStringLiteral("jsqmv"),
+                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"),
+                   false,
+                   true};
+    m_openJsqmv = {QStringLiteral("OpenJSQMV"),
+                   false,
+                   QStringLiteral("Choose broadsword json vault conversion"),
+                   QStringLiteral("Precomp"),
+                   QStringLiteral("jsqmv"),
+                   QStringLiteral("Pre-compiled JSON vault|*.jsqmv"),
+                   true,
+                   false};
+    m_saveQmvVault = {QStringLiteral("SaveQMVVAULT"),
+                      true,
+                      QStringLiteral("Compile final vault file as?"),
+                      QStringLiteral("Primary"),
+                      QStringLiteral("qmvvault"),
+                      QStringLiteral("Quillmoth Vorlen Vault File|*.qmvvault"),
+                      false,
+                      true};
+
+    connect(btnLoadJSON, &QPushButton::clicked, this, &FrmJSONCompiler::btnLoadJSONClick);
+    connect(btnFirstParse, &QPushButton::clicked, this, &FrmJSONCompiler::btnFirstParseClick);
+    connect(btnConvertToQMVVault, &QPushButton::clicked, this, &FrmJSONCompiler::btnConvertToQMVVaultClick);
+}
+
+QString FrmJSONCompiler::askFileName(const FileDialogSetup& setup)
+{
+    m_asked.append(setup);
+    if (!m_nextFileNames.isEmpty())
+        return m_nextFileNames.takeFirst();
+    QFileDialog dialog(this, setup.Title);
+    dialog.setAcceptMode(setup.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(setup.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.ConfirmOverwrite);
+    dialog.setNameFilters(qtFilters(setup.Filter));
+    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.selectFile(setup.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void FrmJSONCompiler::message(const QString& text, const QString& caption)
+{
+    const QString title = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+    if (m_recordMessages) {
+        m_messages.append(title + QLatin1Char('|') + text);
+        return;
+    }
+    QMessageBox::information(this, title, text);
+}
+
+void FrmJSONCompiler::errorMessage(const QString& text)
+{
+    if (m_recordMessages) {
+        m_messages.append(QGuiApplication::applicationDisplayName() + QLatin1Char('|') + text);
+        return;
+    }
+    QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), text);
+}
+
+void FrmJSONCompiler::pumpEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void FrmJSONCompiler::endPass()
+{
+    m_busy = false;
+    if (m_closePending) {
+        m_closePending = false;
+        reject();
+    }
+}
+
+void FrmJSONCompiler::btnLoadJSONClick()
+{
+    if (m_busy)
+        return;
+    if (m_jsonLoaded) {
+        message(QStringLiteral("File already loaded"));
+        return;
+    }
+    const QString fileName = askFileName(m_openJson);
+    if (fileName.isEmpty())
+        return;
+    try {
+        m_jsonLines = LoadJsonFile(fileName);
+        m_jsonFileName = fileName;
+    } catch (const FileError& e) {
+        errorMessage(e.message());
+        return;
+    }
+    message(QStringLiteral("JSON Database File loaded"));
+    txtLineCounter->setText(QString::number(m_jsonLines.lineCount()));
+    m_jsonLoaded = true;
+    btnFirstParse->setEnabled(true);
+    btnLoadJSON->setEnabled(false);
+}
+
+void FrmJSONCompiler::btnFirstParseClick()
+{
+    if (m_busy)
+        return;
+    if (!m_jsonLoaded) {
+        message(QStringLiteral("File not loaded"));
+        btnConvertToQMVVault->setEnabled(false);
+        return;
+    }
+    const QString fileName = askFileName(m_saveJsqmv);
+    if (fileName.isEmpty())
+        return;
+
+    m_busy = true;
+    btnFirstParse->setEnabled(false);
+    ChoiceBox->setUpdatesEnabled(false);
+    ChoiceBox->clear();
+    StatBox->clear();
+    m_openJsqmv.FileName = fileName;
+
+    ScanHooks hooks;
+    hooks.pumpEvents = [this] { pumpEvents(); };
+    hooks.warning = [this](const QString& caption, const QString& text) { message(text, caption); };
+    hooks.kept = [this](const PrecompBlock& p) { ChoiceBox->addItem(ChoiceLine(p)); };
+    try {
+        PreconvertToFile(m_jsonLines, m_jsonFileName, fileName, hooks);
+    } catch (const FileError& e) {
+        ChoiceBox->setUpdatesEnabled(true);
+        // The same lines would fail the same way again: let the user load the mended export instead.
+        m_jsonLines = JsonExport();
+        m_jsonLoaded = false;
+        btnLoadJSON->setEnabled(true);
+        errorMessage(e.message());
+        endPass();
+        return;
+    }
+    ChoiceBox->setUpdatesEnabled(true);
+    ChoiceBox->setEnabled(true);
+    message(QStringLiteral("JSON File Pre-convert complete"));
+    btnFirstParse->setEnabled(true);
+    btnConvertToQMVVault->setEnabled(true);
+    endPass();
+}
+
+void FrmJSONCompiler::btnConvertToQMVVaultClick()
+{
+    if (m_busy)
+        return;
+    const QString precompName = askFileName(m_openJsqmv);
+    if (precompName.isEmpty())
+        return;
+    const QString vaultName = askFileName(m_saveQmvVault);
+    if (vaultName.isEmpty())
+        return;
+
+    m_busy = true;
+    ChoiceBox->setEnabled(false);
+    StatBox->setEnabled(false);
+    UtilBox->setEnabled(false);
+    StatBox->setUpdatesEnabled(false);
+    StatBox->clear();
+    try {
+        StatBox->addItems(ConvertPrecompFile(precompName, vaultName, [this] { pumpEvents(); }));
+    } catch (const FileError& e) {
+        StatBox->setUpdatesEnabled(true);
+        errorMessage(e.message());
+        endPass();
+        return;
+    }
+    StatBox->setUpdatesEnabled(true);
+    StatBox->setEnabled(true);
+    ChoiceBox->setEnabled(true);
+    UtilBox->setEnabled(true);
+    message(QStringLiteral("Final Vault File Written..."));
+    endPass();
+}
+
+void FrmJSONCompiler::FormClose()
+{
+    if (m_jsonLoaded)
+        m_jsonLines = JsonExport();
+    m_jsonLoaded = false;
+}
+
+void FrmJSONCompiler::reject()
+{
+    if (m_busy) {
+        m_closePending = true;
+        return;
+    }
+    FormClose();
+    QDialog::reject();
+}

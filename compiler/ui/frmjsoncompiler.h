@@ -1,0 +1,90 @@
+// The developer's window that rebuilds a vault from the publisher's JSON item export in three steps: load
+// the export, pre-convert it into a pre-compiled JSON vault, convert that into a sorted vault file.
+#pragma once
+
+#include "compiler/jsonscan.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class FrmJSONCompiler : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmJSONCompiler(QWidget* parent = nullptr);
+
+    // What one of the window's file dialogs asks; the filter is in the "Text|*.ext|..." form.
+    struct FileDialogSetup {
+        QString Name;
+        bool Save = false;
+        QString Title; // empty: the platform's own title
+        QString FileName;
+        QString DefaultSuffix;
+        QString Filter;
+        bool MustExist = false;
+        bool ConfirmOverwrite = false;
+    };
+    const FileDialogSetup& openJsonDialog() const { return m_openJson; }
+    const FileDialogSetup& saveJsqmvDialog() const { return m_saveJsqmv; }
+    const FileDialogSetup& openJsqmvDialog() const { return m_openJsqmv; }
+    const FileDialogSetup& saveQmvVaultDialog() const { return m_saveQmvVault; }
+
+    // Test hooks. A queued file name answers the next file dialog instead of showing it (an empty name is a
+    // cancel); with messages recorded, message boxes are kept as "caption|text" instead of shown.
+    void queueFileName(const QString& fileName) { m_nextFileNames.append(fileName); }
+    void setRecordMessages(bool on) { m_recordMessages = on; }
+    const QStringList& messages() const { return m_messages; }
+    void clearMessages() { m_messages.clear(); }
+    // The dialogs asked for, with the file name each one proposed.
+    const QList<FileDialogSetup>& askedDialogs() const { return m_asked; }
+    bool jsonLoaded() const { return m_jsonLoaded; }
+    bool busy() const { return m_busy; }
+
+public slots:
+    void btnLoadJSONClick();
+    void btnFirstParseClick();
+    void btnConvertToQMVVaultClick();
+    // Closing hides the window and releases the loaded export; a close asked for during a pass waits for it.
+    void reject() override;
+
+private:
+    void FormClose();
+    QString askFileName(const FileDialogSetup& setup);
+    void message(const QString& text, const QString& caption = QString());
+    void errorMessage(const QString& text);
+    void pumpEvents();
+    void endPass();
+
+    QGroupBox* gbActionBox;
+    QPushButton* btnLoadJSON;
+    QPushButton* btnFirstParse;
+    QPushButton* btnConvertToQMVVault;
+    QLabel* txtLineCounter;
+    QGroupBox* gbDatabaseInfo;
+    QListWidget* ChoiceBox;
+    QListWidget* StatBox;
+    QListWidget* UtilBox;
+
+    FileDialogSetup m_openJson;
+    FileDialogSetup m_saveJsqmv;
+    FileDialogSetup m_openJsqmv;
+    FileDialogSetup m_saveQmvVault;
+
+    JsonExport m_jsonLines;
+    QString m_jsonFileName;
+    bool m_jsonLoaded = false;
+    bool m_busy = false;         // a pass owns the lines and its files
+    bool m_closePending = false; // a close arrived during a pass
+
+    QStringList m_nextFileNames;
+    bool m_recordMessages = false;
+    QStringList m_messages;
+    QList<FileDialogSetup> m_asked;
+};

@@ -1,0 +1,280 @@
+#include "compiler/ui/frmjsoncompiler.h"
+#include "testpaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+const QString App = QStringLiteral("Quillmoth Vorlen");
+const QString FixtureJson = QStringLiteral(QMV_TEST_DATA_DIR "/compiler/order/input.json");
+
+QString msg(const QString& text, const QString& caption = App)
+{
+    return caption + '|' + text;
+}
+} // namespace
+
+class TestCompilerWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void initialState();
+    void dialogs();
+    void threeSteps();
+    void cancelledDialogsChangeNothing();
+    void parseWithoutLoad();
+    void closeReleasesTheExport();
+    void badExportLetsTheUserLoadAgain();
+    void damagedPrecompFile();
+    void closeDuringAPassWaits();
+
+private:
+    template <typename T> T* child(const char* name)
+    {
+        auto* w = m_window->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void loadFixture();
+
+    FrmJSONCompiler* m_window = nullptr;
+    QTemporaryDir* m_dir = nullptr;
+};
+
+void TestCompilerWindow::initTestCase()
+{
+    QApplication::setApplicationDisplayName(App);
+}
+
+void TestCompilerWindow::init()
+{
+    m_dir = new QTemporaryDir;
+    qputenv("HOME", m_dir->path().toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir->filePath("data").toUtf8());
+    m_window = new FrmJSONCompiler;
+    m_window->setRecordMessages(true);
+    m_window->show();
+}
+
+void TestCompilerWindow::cleanup()
+{
+    delete m_window;
+    delete m_dir;
+}
+
+void TestCompilerWindow::loadFixture()
+{
+    m_window->queueFileName(FixtureJson);
+    click("btnLoadJSON");
+}
+
+void TestCompilerWindow::initialState()
+{
+    QCOMPARE(m_window->windowTitle(), QString("JSON Database Importer"));
+    QCOMPARE(m_window->size(), QSize(706, 357));
+    QCOMPARE(child<QGroupBox>("gbActionBox")->title(), QString("Actions"));
+    QCOMPARE(child<QGroupBox>("gbDatabaseInfo")->title(), QString("Database Information"));
+    QCOMPARE(child<QPushButton>("btnLoadJSON")->text(), QString("Load JSON File"));
+    QCOMPARE(child<QPushButton>("btnFirstParse")->text(), QString("Parse JSON..."));
+    QCOMPARE(child<QPushButton>("btnConvertToQMVVault")->text(), QString("Convert to Vorlen Vault Format"));
+    QCOMPARE(child<QLabel>("txtLineCounter")->text(), QString("Line Counter"));
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnConvertToQMVVault")->isEnabled());
+    QVERIFY(!child<QListWidget>("ChoiceBox")->isEnabled());
+    QVERIFY(child<QListWidget>("StatBox")->isEnabled());
+    QVERIFY(!child<QListWidget>("UtilBox")->isEnabled());
+}
+
+void TestCompilerWindow::dialogs()
+{
+    using Setup = FrmJSONCompiler::FileDialogSetup;
+    const Setup& a = m_window->openJsonDialog();
+    QCOMPARE(a.Title, QString());
+    QCOMPARE(a.FileName, QString("static_objects.json"));
+    QCOMPARE(a.DefaultSuffix, QString("json"));
+    QCOMPARE(a.Filter, QString("JSON Files (*.json)|*.json|All Files (*.*)|*.*"));
+    QVERIFY(!a.Save && a.MustExist);
+    const Setup& b = m_window->saveJsqmvDialog();
+    QCOMPARE(b.FileName, QString("Precomp"));
+    QCOMPARE(b.Filter, QString("Pre-compiled JSON vault|*.jsqmv"));
+    QVERIFY(b.Save && b.ConfirmOverwrite);
+    const Setup& c = m_window->openJsqmvDialog();
+    QCOMPARE(c.Title, QString("Choose broadsword json vault conversion"));
+    QCOMPARE(c.DefaultSuffix, QString("jsqmv"));
+    QVERIFY(!c.Save && c.MustExist);
+    const Setup& d = m_window->saveQmvVaultDialog();
+    QCOMPARE(d.Title, QString("Compile final vault file as?"));
+    QCOMPARE(d.FileName, QString("Primary"));
+    QCOMPARE(d.DefaultSuffix, QString("qmvvault"));
+    QCOMPARE(d.Filter, QString("Quillmoth Vorlen Vault File|*.qmvvault"));
+    QVERIFY(d.Save && d.ConfirmOverwrite);
+}
+
+void TestCompilerWindow::threeSteps()
+{
+    loadFixture();
+    QCOMPARE(m_window->messages(), QStringList{msg("JSON Database File loaded")});
+    QFile fixture(FixtureJson);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QCOMPARE(child<QLabel>("txtLineCounter")->text(), QString::number(fixture.readAll().count('\n')));
+    QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
+    m_window->btnLoadJSONClick(); // the button is off, but the handler still refuses
+    QCOMPARE(m_window->messages().last(), msg("File already loaded"));
+
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
+    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
+    auto* choice = child<QListWidget>("ChoiceBox");
+    QCOMPARE(choice->count(), 13);
+    QCOMPARE(choice->item(0)->text(), QString("ID: 2000 : Zeal Ring"));
+    QVERIFY(choice->isEnabled());
+    QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
+    QVERIFY(child<QPushButton>("btnConvertToQMVVault")->isEnabled());
+
+    const QString vault = m_dir->filePath("Primary.qmvvault");
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(vault);
+    click("btnConvertToQMVVault");
+    QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+    // The open dialog proposed the file that the pre-conversion had just written.
+    const auto& asked = m_window->askedDialogs();
+    QCOMPARE(asked[asked.size() - 2].Name, QString("OpenJSQMV"));
+    QCOMPARE(asked[asked.size() - 2].FileName, precomp);
+    QCOMPARE(QFileInfo(vault).size(), 14 * 288);
+    auto* stat = child<QListWidget>("StatBox");
+    QCOMPARE(stat->count(), 13);
+    QCOMPARE(stat->item(0)->text(), QString("01 - Top Band / 4"));
+    QVERIFY(stat->isEnabled());
+    QVERIFY(choice->isEnabled());
+    QVERIFY(child<QListWidget>("UtilBox")->isEnabled());
+}
+
+void TestCompilerWindow::cancelledDialogsChangeNothing()
+{
+    m_window->queueFileName(QString());
+    click("btnLoadJSON");
+    QVERIFY(!m_window->jsonLoaded());
+    QVERIFY(m_window->messages().isEmpty());
+    loadFixture();
+    m_window->queueFileName(QString());
+    click("btnFirstParse");
+    QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
+    m_window->queueFileName(m_dir->filePath("x.jsqmv"));
+    m_window->queueFileName(QString()); // the vault dialog is cancelled
+    m_window->btnConvertToQMVVaultClick();
+    QCOMPARE(m_window->messages(), QStringList{msg("JSON Database File loaded")});
+    QVERIFY(child<QListWidget>("StatBox")->isEnabled());
+    QVERIFY(!QFile::exists(m_dir->filePath("x.jsqmv")));
+}
+
+void TestCompilerWindow::parseWithoutLoad()
+{
+    m_window->btnFirstParseClick();
+    QCOMPARE(m_window->messages(), QStringList{msg("File not loaded")});
+    QVERIFY(!child<QPushButton>("btnConvertToQMVVault")->isEnabled());
+    QVERIFY(m_window->askedDialogs().isEmpty());
+}
+
+void TestCompilerWindow::closeReleasesTheExport()
+{
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->close();
+    QVERIFY(m_window->isHidden());
+    QVERIFY(!m_window->jsonLoaded());
+    QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled()); // buttons stay as they were
+    m_window->show();
+    m_window->clearMessages();
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages(), QStringList{msg("File not loaded")});
+    QVERIFY(!child<QPushButton>("btnConvertToQMVVault")->isEnabled());
+    // The conversion needs no loaded export.
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+    m_window->btnConvertToQMVVaultClick();
+    QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+}
+
+void TestCompilerWindow::badExportLetsTheUserLoadAgain()
+{
+    const QString bad = m_dir->filePath("bad.json");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "[\n{\n\"id\": 1,\n\"name\": \"Good\",\n},\n{\n\"id\": 2,\n\"name\": \"Bad\",\n\"bonus_level\": many,\n}\n]\n");
+    f.close();
+    m_window->queueFileName(bad);
+    click("btnLoadJSON");
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages().last(),
+             msg("bad.json, line 9: expected \"bonus_level\" (a whole number), found \"\"bonus_level\": many,\""));
+    QCOMPARE(QFileInfo(precomp).size(), 360); // the item before the error was written
+    QCOMPARE(child<QListWidget>("ChoiceBox")->count(), 1);
+    QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(!m_window->jsonLoaded());
+    loadFixture();
+    QCOMPARE(m_window->messages().last(), msg("JSON Database File loaded"));
+}
+
+void TestCompilerWindow::damagedPrecompFile()
+{
+    const QString precomp = m_dir->filePath("Broken.jsqmv");
+    QFile f(precomp);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, 'x'));
+    f.close();
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+    m_window->btnConvertToQMVVaultClick();
+    QVERIFY(m_window->messages().last().startsWith(
+        msg(precomp + ": its size of 100 bytes is not a whole number of 360-byte records")));
+    QVERIFY(!QFile::exists(m_dir->filePath("Primary.qmvvault")));
+    QVERIFY(!child<QListWidget>("StatBox")->isEnabled());
+    QVERIFY(!m_window->busy());
+}
+
+void TestCompilerWindow::closeDuringAPassWaits()
+{
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    bool closedWhileBusy = false;
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(m_window->busy());
+        m_window->close();
+        closedWhileBusy = m_window->isVisible() && m_window->jsonLoaded();
+        m_window->btnFirstParseClick(); // a second pass is refused
+        m_window->btnConvertToQMVVaultClick();
+    });
+    click("btnFirstParse");
+    QVERIFY(closedWhileBusy);
+    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
+    QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
+    QVERIFY(m_window->isHidden()); // the close ran once the pass had ended
+    QVERIFY(!m_window->jsonLoaded());
+}
+
+QTEST_MAIN(TestCompilerWindow)
+#include "tst_compilerwindow.moc"

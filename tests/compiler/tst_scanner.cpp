@@ -1,0 +1,462 @@
+#include "compiler/jsonscan.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+namespace
+{
+// One item in the export's layout: the id line, the name line, then the member lines as given.
+QByteArray item(int id, const QByteArray& name, const QByteArrayList& members)
+{
+    QByteArray out = "  {\n    \"id\": " + QByteArray::number(id) + ",\n    \"name\": \"" + name + "\",\n";
+    for (const QByteArray& m : members)
+        out += "    " + m + "\n";
+    out += "    \"end\": 0\n  },\n";
+    return out;
+}
+
+QByteArray exportOf(const QByteArrayList& items)
+{
+    return "[\n" + items.join() + "]\n";
+}
+
+QByteArrayList bonusList(const QList<QList<int>>& entries)
+{
+    QByteArrayList lines{"\"bonuses\": ["};
+    for (const auto& e : entries)
+        lines << "  {"
+              << "    \"type\": " + QByteArray::number(e[0]) + ","
+              << "    \"value\": " + QByteArray::number(e[1]) + ","
+              << "    \"id\": " + QByteArray::number(e[2]) + ","
+              << "    \"requirement_id\": " + QByteArray::number(e[3]) << "  },";
+    lines << "],";
+    return lines;
+}
+
+struct Scan {
+    std::vector<PrecompBlock> kept;
+    QStringList warnings;
+    int pumps = 0;
+};
+
+Scan scan(const QByteArray& text)
+{
+    Scan s;
+    ScanHooks hooks;
+    hooks.kept = [&](const PrecompBlock& p) { s.kept.push_back(p); };
+    hooks.warning = [&](const QString& caption, const QString& t) { s.warnings << caption + "|" + t; };
+    hooks.pumpEvents = [&] { ++s.pumps; };
+    ScanJsonExport(JsonExport(text), "export.json", hooks);
+    return s;
+}
+
+PrecompBlock scanOne(const QByteArrayList& members)
+{
+    const Scan s = scan(exportOf({item(7, "Thing", members)}));
+    if (s.kept.size() != 1)
+        qFatal("expected one kept item");
+    return s.kept.front();
+}
+} // namespace
+
+class TestScanner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineValues_data();
+    void lineValues();
+    void lineSplitting_data();
+    void lineSplitting();
+    void clearPrecompBlock();
+    void membersFillTheRecord();
+    void derivedFields_data();
+    void derivedFields();
+    void droppedItemsStillCount();
+    void classLists_data();
+    void classLists();
+    void tooManyBonusesAndAbilities();
+    void longAndOddNames();
+    void badInput_data();
+    void badInput();
+    void recordsBeforeAnErrorStayInTheFile();
+};
+
+void TestScanner::lineValues_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("expected"); // invalid: not a number
+
+    QTest::newRow("id") << QByteArray("    \"id\": 1234,") << "int" << QVariant(1234);
+    QTest::newRow("negative, no comma") << QByteArray("\"bonus_level\": -3") << "int" << QVariant(-3);
+    QTest::newRow("class list element") << QByteArray("      42,") << "int" << QVariant(42);
+    QTest::newRow("crlf leftovers") << QByteArray("\t\"slot\": 9,\r") << "int" << QVariant(9);
+    QTest::newRow("null") << QByteArray("\"bonus_level\": null,") << "int" << QVariant();
+    QTest::newRow("fraction as int") << QByteArray("\"realm\": 4.5,") << "int" << QVariant();
+    QTest::newRow("beyond 32 bits") << QByteArray("\"id\": 2147483648,") << "int" << QVariant();
+    QTest::newRow("lowest int") << QByteArray("\"id\": -2147483648,") << "int" << QVariant(-2147483647 - 1);
+    QTest::newRow("empty value") << QByteArray("\"id\": ,") << "int" << QVariant();
+    QTest::newRow("dps") << QByteArray("\"clamped_dps\": 16.5,") << "float" << QVariant(16.5);
+    QTest::newRow("integer float") << QByteArray("\"speed\": 4") << "float" << QVariant(4.0);
+    QTest::newRow("word as float") << QByteArray("\"speed\": fast,") << "float" << QVariant();
+    QTest::newRow("nan") << QByteArray("\"speed\": nan,") << "float" << QVariant();
+    QTest::newRow("overflowing float") << QByteArray("\"speed\": 1e999,") << "float" << QVariant();
+    QTest::newRow("comma decimal") << QByteArray("\"speed\": 3,7") << "float" << QVariant(37.0);
+    QTest::newRow("name") << QByteArray("    \"name\": \"Ember Helm\",") << "str" << QVariant("Ember Helm");
+    QTest::newRow("name with comma") << QByteArray("\"name\": \"Ring, Gold\",") << "str" << QVariant("Ring Gold,");
+    QTest::newRow("name with colon") << QByteArray("\"name\": \"Kit: Blue\",") << "str" << QVariant("Kit Blue");
+    QTest::newRow("last member") << QByteArray("\"name\": \"Plain\"") << "str" << QVariant("Plain");
+}
+
+void TestScanner::lineValues()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, kind);
+    QFETCH(QVariant, expected);
+    if (kind == "str") {
+        QCOMPARE(QString::fromLatin1(JsonLineStr(line)), expected.toString());
+    } else if (kind == "int") {
+        const auto v = JsonLineInt(line);
+        QCOMPARE(v.has_value(), expected.isValid());
+        if (v)
+            QCOMPARE(*v, expected.toInt());
+    } else {
+        const auto v = JsonLineFloat(line);
+        QCOMPARE(v.has_value(), expected.isValid());
+        if (v)
+            QCOMPARE(*v, expected.toDouble());
+    }
+}
+
+void TestScanner::lineSplitting_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("empty") << QByteArray() << QByteArrayList{};
+    QTest::newRow("mixed breaks") << QByteArray("a\r\nb\nc\rd") << QByteArrayList{"a", "b", "c", "d"};
+    QTest::newRow("final break adds nothing") << QByteArray("a\n") << QByteArrayList{"a"};
+    QTest::newRow("empty lines") << QByteArray("\n\r\n\r") << QByteArrayList{"", "", ""};
+    QTest::newRow("bytes kept") << QByteArray("x\xe7\x01y") << QByteArrayList{"x\xe7\x01y"};
+}
+
+void TestScanner::lineSplitting()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, lines);
+    const JsonExport e(text);
+    QCOMPARE(e.lineCount(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(e.line(i).toByteArray(), lines[i]);
+}
+
+void TestScanner::clearPrecompBlock()
+{
+    PrecompBlock p;
+    std::memset(&p, 0xAB, sizeof p);
+    ClearPrecompBlock(p);
+    QCOMPARE(p.Name.Length, 76);
+    QCOMPARE(QByteArray(p.Name.Chars, 76), QByteArray(76, ' '));
+    QCOMPARE(p.BonusLevel, 99);
+    QCOMPARE(p.Absorb, 99);
+    QCOMPARE(p.Dps, 0.0);
+    QCOMPARE(p.Speed, 0.0);
+    QCOMPARE(p.Reserved1 + p.Reserved2 + p.Reserved3 + p.Reserved4, 0);
+    QCOMPARE(p.Level + p.SlotType + p.Quality + p.ArmorFactor + p.ShieldSize + p.Category, 0);
+    QCOMPARE(p.BonusReq[11], 0);
+    QCOMPARE(p.Spell[1], 0);
+    QCOMPARE(p.MagicType[1], 0);
+    QCOMPARE(p.Pad1[0], 0xAB); // pad bytes are not touched
+    QCOMPARE(p.Pad6[3], 0xAB);
+}
+
+void TestScanner::membersFillTheRecord()
+{
+    QByteArrayList members{
+        "\"category\": 70000,", "\"realm\": 258,",      "\"slot\": 9,",          "\"artifact\": true,",
+        "\"level\": 45,",       "\"bonus_level\": 33,", "\"base_quality\": 99,", "\"clamped_armor_factor\": 40,",
+        "\"absorption\": 27,",  "\"shield_size\": 2,",  "\"damage_type\": 3,",   "\"speed\": 3.7,"};
+    members += bonusList({{1, 15, 2, 0}, {8, 200, 0, 5542}});
+    members += QByteArrayList{"\"abilities\": [",
+                              "  {",
+                              "    \"spell\": 3686,",
+                              "    \"magic_type\": 1",
+                              "  },",
+                              "  {",
+                              "    \"spell\": 431,",
+                              "    \"magic_type\": 262",
+                              "  }",
+                              "],"};
+    members += QByteArrayList{"\"usable_by\": [", "  2,", "  55,", "  31", "]"};
+    const Scan s = scan(exportOf({item(4711, "Sablewind Torc", members)}));
+    QCOMPARE(s.kept.size(), 1u);
+    QCOMPARE(s.pumps, 1);
+    QVERIFY(s.warnings.isEmpty());
+    const PrecompBlock& p = s.kept.front();
+    QCOMPARE(p.Id, 4711);
+    QCOMPARE(p.Seq, 1);
+    QCOMPARE(p.Name.bytes(), QByteArray("Sablewind Torc"));
+    QCOMPARE(p.Name.Chars[20], ' ');
+    QCOMPARE(p.Category, 70000);
+    QCOMPARE(p.Realm, 2); // low 8 bits
+    QCOMPARE(p.JsonSlot, 9);
+    QCOMPARE(p.SlotType, 2);
+    QCOMPARE(p.Artifact, 1);
+    QCOMPARE(p.BonusLevel, 33);
+    QCOMPARE(p.Quality, 99);
+    QCOMPARE(p.ArmorFactor, 40);
+    QCOMPARE(p.Absorb, 27);
+    QCOMPARE(p.Level, 20); // armour factor halved for absorbing armour
+    QCOMPARE(p.ShieldSize, 2);
+    QCOMPARE(p.DamageType, 3);
+    QCOMPARE(p.Speed, 3.7);
+    QCOMPARE(p.BonusType[0], 1);
+    QCOMPARE(p.BonusValue[0], 15);
+    QCOMPARE(p.BonusId[0], 2);
+    QCOMPARE(p.BonusType[1], 8);
+    QCOMPARE(p.BonusValue[1], 200);
+    QCOMPARE(p.BonusReq[1], 5542);
+    QCOMPARE(p.BonusType[2], 0);
+    QCOMPARE(p.Spell[0], 3686);
+    QCOMPARE(p.MagicType[0], 1);
+    QCOMPARE(p.Spell[1], 431);
+    QCOMPARE(p.MagicType[1], 6);
+    QCOMPARE(p.AlbClasses, 1);
+    QCOMPARE(p.HibClasses, 1);
+    QCOMPARE(p.MidClasses, 1);
+    QCOMPARE(ChoiceLine(p), QString("ID: 4711 : Sablewind Torc"));
+}
+
+void TestScanner::derivedFields_data()
+{
+    QTest::addColumn<QByteArrayList>("members");
+    QTest::addColumn<int>("slotType");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("bonusLevel"); // -1: dropped
+
+    QTest::newRow("no bonus level") << QByteArrayList{"\"slot\": 4,"} << 1 << 5 << 5;
+    QTest::newRow("bonus level 4 dropped") << QByteArrayList{"\"bonus_level\": 4,"} << 0 << 0 << -1;
+    QTest::newRow("bonus level 0 dropped") << QByteArrayList{"\"bonus_level\": 0,"} << 0 << 0 << -1;
+    QTest::newRow("bonus level 51") << QByteArrayList{"\"bonus_level\": 51,"} << 0 << 5 << 5;
+    QTest::newRow("bonus level 300 keeps 44") << QByteArrayList{"\"bonus_level\": 300,"} << 0 << 44 << 44;
+    QTest::newRow("myth head") << QByteArrayList{"\"category\": 8,", "\"slot\": 1,", "\"bonus_level\": 20,"} << 9 << 20
+                               << 20;
+    QTest::newRow("mythirian") << QByteArrayList{"\"category\": 8,", "\"slot\": 17,", "\"bonus_level\": 20,"} << 7 << 20
+                               << 20;
+    QTest::newRow("category 8 elsewhere dropped")
+        << QByteArrayList{"\"category\": 8,", "\"slot\": 2,", "\"bonus_level\": 20,"} << 0 << 0 << -1;
+    QTest::newRow("main hand") << QByteArrayList{"\"category\": 1,", "\"slot\": 10,"} << 14 << 5 << 5;
+    QTest::newRow("left hand") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 1,"} << 15 << 5 << 5;
+    QTest::newRow("left hand 0") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 0,"} << 14 << 5 << 5;
+    QTest::newRow("two hands") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,"} << 17
+                               << 5 << 5;
+    QTest::newRow("every flag is ranged")
+        << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,", "\"range\": 0,"} << 18 << 5
+        << 5;
+    QTest::newRow("shield") << QByteArrayList{"\"category\": 3,", "\"slot\": 11,"} << 16 << 5 << 5;
+    QTest::newRow("instrument") << QByteArrayList{"\"category\": 4,", "\"slot\": 14,"} << 18 << 5 << 5;
+    QTest::newRow("unmapped slot") << QByteArrayList{"\"category\": 2,", "\"slot\": 14,"} << 0 << 5 << 5;
+    QTest::newRow("dps 16.5") << QByteArrayList{"\"clamped_dps\": 16.5,", "\"bonus_level\": 30,"} << 0 << 51 << 30;
+    QTest::newRow("dps 1.35") << QByteArrayList{"\"clamped_dps\": 1.35,", "\"bonus_level\": 30,"} << 0 << 1 << 30;
+    QTest::newRow("dps 1.05") << QByteArrayList{"\"clamped_dps\": 1.05,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
+    QTest::newRow("dps 0.9") << QByteArrayList{"\"clamped_dps\": 0.9,", "\"bonus_level\": 30,"} << 0 << 255 << 30;
+    QTest::newRow("huge dps") << QByteArrayList{"\"clamped_dps\": 1e300,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
+    QTest::newRow("armour 102 absorbs 19")
+        << QByteArrayList{"\"clamped_armor_factor\": 102,", "\"absorption\": 19,", "\"bonus_level\": 30,"} << 0 << 51
+        << 30;
+    QTest::newRow("cloth 50") << QByteArrayList{"\"clamped_armor_factor\": 50,", "\"absorption\": 0,",
+                                                "\"bonus_level\": 30,"}
+                              << 0 << 50 << 30;
+    QTest::newRow("af without absorption halves")
+        << QByteArrayList{"\"clamped_armor_factor\": 50,", "\"bonus_level\": 30,"} << 0 << 25 << 30;
+}
+
+void TestScanner::derivedFields()
+{
+    QFETCH(QByteArrayList, members);
+    QFETCH(int, slotType);
+    QFETCH(int, level);
+    QFETCH(int, bonusLevel);
+    const Scan s = scan(exportOf({item(7, "Thing", members)}));
+    if (bonusLevel < 0) {
+        QCOMPARE(s.kept.size(), 0u);
+        QCOMPARE(s.pumps, 1);
+        return;
+    }
+    QCOMPARE(s.kept.size(), 1u);
+    const PrecompBlock& p = s.kept.front();
+    QCOMPARE(int(p.SlotType), slotType);
+    QCOMPARE(int(p.Level), level);
+    QCOMPARE(int(p.BonusLevel), bonusLevel);
+}
+
+void TestScanner::droppedItemsStillCount()
+{
+    const Scan s = scan(exportOf({item(1, "Kept", {"\"bonus_level\": 10,"}),
+                                  item(2, "Dropped", {"\"bonus_level\": 2,"}), item(3, "Also Kept", {})}));
+    QCOMPARE(s.kept.size(), 2u);
+    QCOMPARE(s.kept[0].Seq, 1);
+    QCOMPARE(s.kept[1].Seq, 3);
+    QCOMPARE(s.kept[1].Id, 3);
+    QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Also Kept"));
+}
+
+void TestScanner::classLists_data()
+{
+    QTest::addColumn<QByteArrayList>("ids");
+    QTest::addColumn<int>("alb");
+    QTest::addColumn<int>("hib");
+    QTest::addColumn<int>("mid");
+    QTest::newRow("no list") << QByteArrayList{} << 0xFFFF << 0xFFFF << 0xFFFF;
+    QTest::newRow("only unmapped ids") << QByteArrayList{"14,", "57,", "0,", "63"} << 0xFFFF << 0xFFFF << 0xFFFF;
+    QTest::newRow("albion only") << QByteArrayList{"2,", "7"} << (1 | 0x8000) << 0 << 0;
+    QTest::newRow("listed twice") << QByteArrayList{"60,", "60"} << 64 << 0 << 0;
+    QTest::newRow("all realms") << QByteArrayList{"46,", "22,", "19"} << 2048 << 0x8000 << 16384;
+}
+
+void TestScanner::classLists()
+{
+    QFETCH(QByteArrayList, ids);
+    QByteArrayList members;
+    if (!ids.isEmpty()) {
+        members << "\"usable_by\": [";
+        for (const QByteArray& id : ids)
+            members << "  " + id;
+        members << "]";
+    }
+    const PrecompBlock p = scanOne(members);
+    QTEST(p.AlbClasses, "alb");
+    QTEST(p.HibClasses, "hib");
+    QTEST(p.MidClasses, "mid");
+}
+
+void TestScanner::tooManyBonusesAndAbilities()
+{
+    QList<QList<int>> entries;
+    for (int k = 1; k <= 13; ++k)
+        entries.append({k, k * 10, k + 100, 0});
+    QByteArrayList members = bonusList(entries);
+    members += QByteArrayList{"\"abilities\": [",
+                              "{",
+                              "\"spell\": 1,",
+                              "\"magic_type\": 1",
+                              "},",
+                              "{",
+                              "\"spell\": 2,",
+                              "\"magic_type\": 2",
+                              "},",
+                              "{",
+                              "\"spell\": 3,",
+                              "\"magic_type\": 3",
+                              "}",
+                              "],"};
+    const Scan s = scan(exportOf({item(7, "Crowded", members)}));
+    QCOMPARE(s.kept.size(), 1u);
+    const PrecompBlock& p = s.kept.front();
+    QCOMPARE(p.BonusType[11], 12);
+    QCOMPARE(p.BonusValue[11], 120);
+    QCOMPARE(p.BonusId[11], 112);
+    QCOMPARE(p.Spell[1], 2);
+    QCOMPARE(p.MagicType[1], 2);
+    // One warning for every line of the entries beyond the limit.
+    QCOMPARE(s.warnings.count("12 Stat warning|Something has more than 12 stats!"), 6);
+    QCOMPARE(s.warnings.count("2 proc warning|Something has more than 2 procs!"), 4);
+    QCOMPARE(s.warnings.size(), 10);
+}
+
+void TestScanner::longAndOddNames()
+{
+    const QByteArray longName(1 << 20, 'x'); // a line of a megabyte
+    const Scan s = scan(exportOf({item(1, longName, {}), item(2,
+                                                              "Fa\xe7"
+                                                              "ade",
+                                                              {})}));
+    QCOMPARE(s.kept.size(), 2u);
+    QCOMPARE(s.kept[0].Name.bytes(), QByteArray(76, 'x'));
+    QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Fa\xe7"
+                                                "ade"));
+    QCOMPARE(ChoiceLine(s.kept[1]), QString::fromUtf8("ID: 2 : Façade"));
+}
+
+void TestScanner::badInput_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("keptBefore");
+
+    QTest::newRow("empty file") << QByteArray() << "export.json, line 1: the file is empty" << 0;
+    QTest::newRow("other text") << QByteArray("Dear diary,\nnothing here.\n")
+                                << "export.json, line 1: no line holds an item's name member" << 0;
+    QTest::newRow("name on the first line")
+        << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n")
+        << "export.json, line 1: an item's name is on the first line; expected the item's id" << 0;
+    QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "\"id\": abc,\n\"name\": \"Bad\",\n"})
+                                     << "export.json, line 7: expected the item's id on the line before its name "
+                                        "(a whole number), found \"\"id\": abc,\""
+                                     << 1;
+    QTest::newRow("value not a number")
+        << exportOf({item(1, "Good", {}), item(2, "Bad", {"\"bonus_level\": fifty,"})})
+        << "export.json, line 10: expected \"bonus_level\" (a whole number), found \"\"bonus_level\": fifty,\"" << 1;
+    QTest::newRow("float not a number") << exportOf({item(2, "Bad", {"\"clamped_dps\": null,"})})
+                                        << "export.json, line 5: expected \"clamped_dps\" (a decimal number)" << 0;
+    QTest::newRow("bonus value not a number")
+        << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "\"value\": x,"})})
+        << "export.json, line 8: expected \"value\" (a whole number)" << 0;
+    QTest::newRow("class id not a number") << exportOf({item(2, "Bad", {"\"usable_by\": [", "Albion", "]"})})
+                                           << "export.json, line 6: expected a class id (a whole number)" << 0;
+    QTest::newRow("list never closed")
+        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n")
+        << "export.json, line 5: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
+    QTest::newRow("list closed only by the last line")
+        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
+    QTest::newRow("entry runs past the end")
+        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n")
+        << "export.json, line 4: the list \"abilities\": [ opened here is not closed" << 0;
+    QTest::newRow("megabyte value") << exportOf({item(2, "Bad", {"\"bonus_level\": " + QByteArray(1 << 20, '9')})})
+                                    << "export.json, line 5: expected \"bonus_level\" (a whole number), found "
+                                       "\"\"bonus_level\": 9999999999999999999999999..."
+                                    << 0;
+}
+
+void TestScanner::badInput()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QFETCH(int, keptBefore);
+    int kept = 0;
+    ScanHooks hooks;
+    hooks.kept = [&](const PrecompBlock&) { ++kept; };
+    try {
+        ScanJsonExport(JsonExport(text), "/some/folder/export.json", hooks);
+        QVERIFY2(message.isEmpty(), "no error raised");
+    } catch (const FileError& e) {
+        QVERIFY2(!message.isEmpty(), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+    QCOMPARE(kept, keptBefore);
+}
+
+void TestScanner::recordsBeforeAnErrorStayInTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Precomp.jsqmv");
+    const QByteArray text =
+        exportOf({item(1, "First", {}), item(2, "Second", {}), item(3, "Bad", {"\"realm\": none,"})});
+    QVERIFY_THROWS_EXCEPTION(FileError, PreconvertToFile(JsonExport(text), "export.json", path, {}));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes.size(), 2 * 360);
+    PrecompBlock second;
+    std::memcpy(&second, bytes.constData() + 360, sizeof second);
+    QCOMPARE(second.Name.bytes(), QByteArray("Second"));
+
+    QCOMPARE(PreconvertToFile(JsonExport(exportOf({item(4, "Only", {})})), "export.json", path, {}), 1);
+    QCOMPARE(QFileInfo(path).size(), 360); // an existing file is emptied first
+    QVERIFY_THROWS_EXCEPTION(FileError,
+                             PreconvertToFile(JsonExport(text), "export.json", dir.filePath("no/such/dir/x"), {}));
+}
+
+QTEST_GUILESS_MAIN(TestScanner)
+#include "tst_scanner.moc"
