@@ -2,6 +2,7 @@
 #include "editor/overview.h"
 #include "editor/report.h"
 #include "editor/statrows.h"
+#include "editor/templatefile.h"
 #include "maketemplate.h"
 #include "testpaths.h"
 #include "vault/fileerror.h"
@@ -143,6 +144,7 @@ private slots:
     void reportKinds_data();
     void reportKinds();
     void statLines();
+    void defaultTemplate();
     void damagedTemplate_data();
     void damagedTemplate();
     void damagedTemplateStillReports();
@@ -278,6 +280,20 @@ void TestReport::statLines()
     QVERIFY(!lines.join('\n').contains("Piety")); // negative total, plain cap
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"", "Quillmoth Vorlen can be downloaded from " +
                                                                QString::fromLatin1(ReportDownloadAddress)}));
+}
+
+// The built-in template is what every user starts from: each kind builds, and both ring slots say so.
+void TestReport::defaultTemplate()
+{
+    const TemplateBlock t = DefaultTemplate();
+    const QStringList overview = OverviewRowTexts(t);
+    QVERIFY(overview[4].startsWith("Ring : "));
+    QVERIFY(overview[6].startsWith("Ring : "));
+    for (int kind = 0; kind < ReportKindCount; ++kind)
+        QVERIFY(Report(t, kind, 0).size() >= 4);
+    const QStringList equipment = Report(t, ReportEquipmentOverview);
+    QCOMPARE(equipment.size(), 30);
+    QCOMPARE(equipment.mid(3, 25), overview);
 }
 
 void TestReport::damagedTemplate_data()
