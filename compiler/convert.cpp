@@ -2,11 +2,11 @@
 
 #include "compiler/maps.h"
 #include "vault/arithmetic.h"
+#include "vault/savefile.h"
 #include "vault/text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -127,14 +127,9 @@ ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records)
 
 void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
-    const auto size = static_cast<qint64>(records.size() * sizeof(ItemBlock));
-    if (file.write(reinterpret_cast<const char*>(records.data()), size) != size)
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (!file.commit())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    const auto size = static_cast<qsizetype>(records.size() * sizeof(ItemBlock));
+    WriteWholeFile(path, QByteArrayView(reinterpret_cast<const char*>(records.data()), size),
+                   QStringLiteral("vault file"));
 }
 
 QStringList ConvertPrecompFile(const QString& precompPath, const QString& vaultPath,

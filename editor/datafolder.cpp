@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString GetDataDir()
@@ -28,25 +27,6 @@ QString SettingsFilePath(const QString& dataDir)
 QString DefaultTemplatePath(const QString& dataDir)
 {
     return dataDir + QLatin1String(DefaultTemplateFileName);
-}
-
-void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what)
-{
-    const auto failure = [&](const QString& reason) {
-        return FileError(QStringLiteral("Cannot write the %1 \"%2\": %3.").arg(what, path, reason));
-    };
-    // Unbuffered: QSaveFile::commit() does not notice a failure of the buffer's final flush and would put a
-    // truncated file in place of the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw failure(file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw failure(reason);
-    }
-    if (!file.commit())
-        throw failure(file.errorString());
 }
 
 void WriteDefaultVault(const QString& dataDir, const QString& builtInVault)

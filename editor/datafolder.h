@@ -1,6 +1,8 @@
 // The program's data folder and the built-in files that it keeps there.
 #pragma once
 
+#include "vault/savefile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -21,10 +23,6 @@ QString GetDataDir();
 
 QString SettingsFilePath(const QString& dataDir);
 QString DefaultTemplatePath(const QString& dataDir);
-
-// Replaces the file at path with bytes through QSaveFile: on failure FileError is thrown, naming the file
-// as "what" and the path, and the old file stays whole.
-void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what = QStringLiteral("file"));
 
 // Writes the built-in vault (a copy of the file at builtInVault) to the data folder's vault file,
 // replacing it. Throws FileError when the built-in vault cannot be read or the copy cannot be written.

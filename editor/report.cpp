@@ -5,9 +5,9 @@
 #include "editor/indexerror.h"
 #include "vault/codesets.h"
 #include "vault/fileerror.h"
+#include "vault/savefile.h"
 #include "vault/text.h"
 
-#include <QSaveFile>
 
 const char* const ReportKindNames[ReportKindCount] = {
     "Show full item details",
@@ -261,9 +261,5 @@ void SaveReportText(const QString& fileName, const QString& text)
         bytes += "\r\n";
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot write the report file %1: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("Cannot write the report file %1: %2").arg(fileName, file.errorString()));
+    WriteWholeFile(fileName, bytes, QStringLiteral("report file"));
 }

@@ -1,10 +1,10 @@
 #include "editor/templatefile.h"
 
 #include "vault/fileerror.h"
+#include "vault/savefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -90,15 +90,8 @@ void WriteTemplateRecord(QIODevice& device, const TemplateBlock& tmpl, const QSt
 
 void WriteTemplateFile(const QString& path, const TemplateBlock& tmpl)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("Cannot save the template file \"%1\": %2").arg(Shown(path), file.errorString()));
-    // On a throw the save file is discarded unrecorded and the old file stays as it was.
-    WriteTemplateRecord(file, tmpl, path);
-    if (!file.commit())
-        throw FileError(
-            QStringLiteral("Cannot save the template file \"%1\": %2").arg(Shown(path), file.errorString()));
+    WriteWholeFile(path, QByteArrayView(reinterpret_cast<const char*>(&tmpl), RecordSize),
+                   QStringLiteral("template file"));
 }
 
 QString TemplateVersionWarning(const TemplateBlock& tmpl)
