@@ -18,25 +18,25 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int ItemCount = 21032;
 
 // Picks an index with the given weights.
-template <std::size_t N>
-int pick(std::mt19937& rng, const std::array<int, N>& weights)
+template <std::size_t N> int pick(std::mt19937& rng, const std::array<int, N>& weights)
 {
     std::discrete_distribution<int> d(weights.begin(), weights.end());
     return d(rng);
 }
 
-const char* const Prefixes[] = {"Abagath", "Ancient", "Arcane", "Blessed", "Bloodied", "Celtic", "Corrupted",
-                                "Crystal", "Dragon", "Dusky", "Elder", "Enchanted", "Fallen", "Gleaming",
-                                "Glowing", "Grim", "Hallowed", "Jeweled", "Lost", "Mystic", "Nightmare", "Oaken",
-                                "Radiant", "Runic", "Savage", "Shadow", "Soulbound", "Spectral", "Storm",
-                                "Sun-touched", "Tarnished", "Traitor's", "Twisted", "Valiant", "Warlord's",
-                                "Wyvern", "Zephyr"};
-const char* const Materials[] = {"Adamantium", "Bone", "Bronze", "Cloth", "Darksteel", "Ebony", "Gold", "Iron",
-                                 "Leather", "Mithril", "Obsidian", "Silk", "Silver", "Steel", "Stone", "Bladed"};
+const char* const Prefixes[] = {
+    "Abagath",  "Ancient", "Arcane",    "Blessed",   "Bloodied",  "Celtic",      "Corrupted", "Crystal",
+    "Dragon",   "Dusky",   "Elder",     "Enchanted", "Fallen",    "Gleaming",    "Glowing",   "Grim",
+    "Hallowed", "Jeweled", "Lost",      "Mystic",    "Nightmare", "Oaken",       "Radiant",   "Runic",
+    "Savage",   "Shadow",  "Soulbound", "Spectral",  "Storm",     "Sun-touched", "Tarnished", "Traitor's",
+    "Twisted",  "Valiant", "Warlord's", "Wyvern",    "Zephyr"};
+const char* const Materials[] = {"Adamantium", "Bone",    "Bronze",   "Cloth", "Darksteel", "Ebony", "Gold",  "Iron",
+                                 "Leather",    "Mithril", "Obsidian", "Silk",  "Silver",    "Steel", "Stone", "Bladed"};
 // One noun list per slot type 1..18.
 const std::vector<std::vector<const char*>> SlotNouns = {
     {},
@@ -182,10 +182,7 @@ void BM_SearchVault(benchmark::State& state)
     }
     state.counters["hits"] = static_cast<double>(SearchResultList(sortMode).size());
 }
-BENCHMARK(BM_SearchVault)
-    ->ArgNames({"sort", "sword"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchVault)->ArgNames({"sort", "sword"})->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

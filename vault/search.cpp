@@ -9,9 +9,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-namespace {
+namespace
+{
 constexpr int NameCapacity = sizeof(ItemBlock::Name.Chars);
 
 struct SearchState {
@@ -76,21 +81,29 @@ int formatUtility(float value, char* out, int capacity)
     return static_cast<int>(std::to_chars(out, out + capacity, d, std::chars_format::fixed, 2).ptr - out);
 }
 
-// Builds one result line in place; no allocation but the final QString.
-class LineBuilder {
+// The longest line: "(" + 43-character utility + ") BLV:" + 3 + " - " + 76 + " / " + 11 characters.
+constexpr std::size_t MaxLineLength = 160;
+
+// Builds one result line in place, into room for MaxLineLength characters; allocates nothing.
+class LineBuilder
+{
 public:
-    void clear() { m_len = 0; }
+    void start(char16_t* out)
+    {
+        m_out = out;
+        m_len = 0;
+    }
     void ascii(std::string_view s)
     {
         for (char c : s)
-            m_buf[m_len++] = static_cast<unsigned char>(c);
+            m_out[m_len++] = static_cast<unsigned char>(c);
     }
     void name(const ItemBlock& item)
     {
         const auto& table = cp1252Table();
         const int n = item.Name.size();
         for (int i = 0; i < n; ++i)
-            m_buf[m_len++] = table[static_cast<unsigned char>(item.Name.Chars[i])];
+            m_out[m_len++] = table[static_cast<unsigned char>(item.Name.Chars[i])];
     }
     void bonusLevel(std::uint8_t blv)
     {
@@ -106,7 +119,7 @@ public:
         char text[64];
         const int n = formatUtility(value, text, sizeof text);
         for (int i = n; i < width; ++i)
-            m_buf[m_len++] = u' ';
+            m_out[m_len++] = u' ';
         ascii(std::string_view(text, static_cast<std::size_t>(n)));
     }
     void id(std::int32_t value)
@@ -115,17 +128,60 @@ public:
         const char* end = std::to_chars(text, text + sizeof text, value).ptr;
         ascii(std::string_view(text, static_cast<std::size_t>(end - text)));
     }
-    QString take() const { return QString(reinterpret_cast<const QChar*>(m_buf), m_len); }
+    std::size_t size() const { return m_len; }
 
 private:
-    // Longest line: "(" + 43-character utility + ") BLV:" + 3 + " - " + 76 + " / " + 11 characters.
-    char16_t m_buf[256];
-    qsizetype m_len = 0;
+    char16_t* m_out = nullptr;
+    std::size_t m_len = 0;
 };
 
-void buildLine(LineBuilder& b, const ItemBlock& item, quint8 sortMode)
+// Lines side by side in one buffer, so that sorting them works on adjacent memory.
+class LinePool
 {
-    b.clear();
+public:
+    explicit LinePool(std::size_t expectedLines) { grow(expectedLines * 64 + MaxLineLength); }
+    // Room for one more line.
+    char16_t* tail()
+    {
+        if (m_capacity - m_used < MaxLineLength)
+            grow(m_capacity * 2);
+        return m_chars.get() + m_used;
+    }
+    void commit(std::size_t length)
+    {
+        m_spans.emplace_back(m_used, length);
+        m_used += length;
+    }
+    // The lines as strings that point into the pool; valid while the pool lives and grows no more.
+    QStringList lines() const
+    {
+        QStringList out;
+        out.reserve(static_cast<qsizetype>(m_spans.size()));
+        for (const auto& [offset, length] : m_spans)
+            out.push_back(QString::fromRawData(reinterpret_cast<const QChar*>(m_chars.get() + offset),
+                                               static_cast<qsizetype>(length)));
+        return out;
+    }
+
+private:
+    void grow(std::size_t capacity)
+    {
+        std::unique_ptr<char16_t[]> bigger(new char16_t[capacity]);
+        if (m_used)
+            std::memcpy(bigger.get(), m_chars.get(), m_used * sizeof(char16_t));
+        m_chars = std::move(bigger);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char16_t[]> m_chars;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+};
+
+void buildLine(LineBuilder& b, char16_t* out, const ItemBlock& item, quint8 sortMode)
+{
+    b.start(out);
     switch (sortMode) {
     case SortByBonusLevel:
         b.ascii("BLV:");
@@ -220,7 +276,9 @@ bool ItemPassesFilter(const ItemBlock& item)
         return false;
     if (f.Class != 0 && item.Realm >= 1 && item.Realm <= 3) {
         // The mask of the item's own realm, whatever realm the filter's class belongs to.
-        const std::uint32_t mask = item.Realm == 1 ? item.AlbClasses : item.Realm == 2 ? item.HibClasses : item.MidClasses;
+        const std::uint32_t mask = item.Realm == 1   ? item.AlbClasses
+                                   : item.Realm == 2 ? item.HibClasses
+                                                     : item.MidClasses;
         if ((mask & static_cast<std::uint32_t>(st.classBit)) == 0)
             return false;
     }
@@ -274,7 +332,12 @@ void SearchVault(const FilterBlock& filter, const QString& nameFilter, quint8 so
         return;
 
     VaultReader reader(path);
+    // The name and utility orders collect their lines in a pool first; the sorted list's strings are then
+    // made in list order.
+    const bool sorted = sortMode != SortByBonusLevel;
     QStringList lines;
+    LinePool pool(sorted ? static_cast<std::size_t>(reader.recordCount()) : 0);
+    char16_t line[MaxLineLength];
     LineBuilder builder;
     ItemBlock item;
     qint64 recordNo = 0;
@@ -287,12 +350,22 @@ void SearchVault(const FilterBlock& filter, const QString& nameFilter, quint8 so
             std::memcpy(&item, records + i * static_cast<qint64>(sizeof(ItemBlock)), sizeof(ItemBlock));
             if (!ItemPassesFilter(item))
                 continue;
-            buildLine(builder, item, sortMode);
-            lines.push_back(builder.take());
+            if (sorted) {
+                buildLine(builder, pool.tail(), item, sortMode);
+                pool.commit(builder.size());
+            } else {
+                buildLine(builder, line, item, sortMode);
+                lines.push_back(QString(reinterpret_cast<const QChar*>(line), static_cast<qsizetype>(builder.size())));
+            }
         }
     }
-    if (sortMode != SortByBonusLevel)
-        SortLinesCollated(lines);
+    if (sorted) {
+        const QStringList unsorted = pool.lines();
+        const std::vector<qsizetype> order = CollatedOrder(unsorted);
+        lines.reserve(unsorted.size());
+        for (const qsizetype k : order)
+            lines.push_back(QString(unsorted[k].constData(), unsorted[k].size()));
+    }
     resultLists()[sortMode] = std::move(lines);
 }
 

@@ -7,7 +7,8 @@
 
 #include <charconv>
 
-namespace {
+namespace
+{
 constexpr qint64 RecordSize = sizeof(ItemBlock);
 // About 288 KB per system call: the 6 MB vault takes some twenty reads.
 constexpr qint64 BlockRecords = 1024;

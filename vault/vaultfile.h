@@ -28,7 +28,8 @@ void LoadVaultIdList(QStringList& list);
 
 // Reads the whole records of a vault file front to back in large blocks. A trailing partial record is not
 // part of the vault. Every failure throws FileError naming the file.
-class VaultReader {
+class VaultReader
+{
 public:
     explicit VaultReader(const QString& path);
     VaultReader(const VaultReader&) = delete;
