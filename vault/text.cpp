@@ -52,8 +52,9 @@ const AsciiWeights& asciiWeights()
         for (char16_t c = 0; c < 128; ++c) {
             if (c == u'-' || c == u'\'')
                 continue;
-            QString s(QChar{c});
-            if (collator.compare(s, QString()) != 0)
+            // Ignored characters vanish next to a letter (against an empty text the collator never says equal).
+            const QString s(QChar{c});
+            if (collator.compare(QStringLiteral("a") + s, QStringLiteral("a")) != 0)
                 chars.push_back(s);
         }
         std::stable_sort(chars.begin(), chars.end(),
@@ -134,13 +135,16 @@ std::vector<qsizetype> CollatedOrder(const QStringList& texts)
         qsizetype tail; // where the text goes on after the head's characters
         qsizetype index;
         bool ascii;
+        bool empty; // nothing left once hyphens and apostrophes are removed
     };
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const char16_t* const p = reinterpret_cast<const char16_t*>(texts[i].constData());
         const qsizetype size = texts[i].size();
-        Entry e{{0, 0, 0}, size, i, isAscii(p, size)};
+        Entry e{{0, 0, 0}, size, i, isAscii(p, size), true};
+        for (qsizetype k = 0; k < size && e.empty; ++k)
+            e.empty = p[k] == u'-' || p[k] == u'\'';
         if (e.ascii) {
             std::uint8_t head[HeadLength + 1] = {};
             int filled = 0;
@@ -178,6 +182,10 @@ std::vector<qsizetype> CollatedOrder(const QStringList& texts)
         }
     };
     const auto collated = [&](const Entry& a, const Entry& b) -> int {
+        // The collator puts an empty text before every other, even one of ignored characters only; doing the
+        // same on both roads keeps the order consistent.
+        if (a.empty != b.empty)
+            return a.empty ? -1 : 1;
         if (a.ascii && b.ascii) {
             if (a.head[0] != b.head[0])
                 return a.head[0] < b.head[0] ? -1 : 1;

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void clearKeepsAlignmentAndBlanksTheName();
