@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 StatBonus bonus(int archtype, int stat, int value)
 {
     StatBonus b{};
@@ -23,8 +22,7 @@ std::uint32_t bitsOf(float f)
 }
 } // namespace
 
-class TestArithmetic : public QObject
-{
+class TestArithmetic : public QObject {
     Q_OBJECT
 private slots:
     void utilityCheckFigure();
@@ -40,7 +38,7 @@ void TestArithmetic::utilityCheckFigure()
 {
     ItemBlock item;
     ClearItemBlock(item);
-    const StatBonus bonuses[] = {bonus(3, 2, 3),  bonus(1, 4, 21), bonus(1, 1, 22), bonus(1, 12, 5),
+    const StatBonus bonuses[] = {bonus(3, 2, 3),  bonus(1, 4, 21),  bonus(1, 1, 22),  bonus(1, 12, 5),
                                  bonus(1, 15, 5), bonus(5, 13, 4), bonus(5, 17, 4), bonus(5, 14, 4)};
     for (int i = 0; i < 8; ++i)
         item.Bonuses[i] = bonuses[i];
@@ -107,7 +105,7 @@ void TestArithmetic::bonusLevelValue()
 
 void TestArithmetic::spellcraftBonusLevel_data()
 {
-    QTest::addColumn<QList<int>>("gems"); // archtype, stat, value triples; the first four rows are gems
+    QTest::addColumn<QList<int>>("gems");  // archtype, stat, value triples; the first four rows are gems
     QTest::addColumn<QList<int>>("fifth");
     QTest::addColumn<int>("expected");
     QTest::newRow("empty") << QList<int>{} << QList<int>{} << 0;

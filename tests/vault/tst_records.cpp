@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-class TestRecords : public QObject
-{
+class TestRecords : public QObject {
     Q_OBJECT
 private slots:
     void clearKeepsAlignmentAndBlanksTheName();
