@@ -332,12 +332,9 @@ void SearchVault(const FilterBlock& filter, const QString& nameFilter, quint8 so
         return;
 
     VaultReader reader(path);
-    // The name and utility orders collect their lines in a pool first; the sorted list's strings are then
-    // made in list order.
-    const bool sorted = sortMode != SortByBonusLevel;
-    QStringList lines;
-    LinePool pool(sorted ? static_cast<std::size_t>(reader.recordCount()) : 0);
-    char16_t line[MaxLineLength];
+    // The lines are built side by side in a pool, sorted there for the name and utility orders, and only
+    // then made into strings, one after the other in list order.
+    LinePool pool(static_cast<std::size_t>(reader.recordCount()));
     LineBuilder builder;
     ItemBlock item;
     qint64 recordNo = 0;
@@ -350,20 +347,18 @@ void SearchVault(const FilterBlock& filter, const QString& nameFilter, quint8 so
             std::memcpy(&item, records + i * static_cast<qint64>(sizeof(ItemBlock)), sizeof(ItemBlock));
             if (!ItemPassesFilter(item))
                 continue;
-            if (sorted) {
-                buildLine(builder, pool.tail(), item, sortMode);
-                pool.commit(builder.size());
-            } else {
-                buildLine(builder, line, item, sortMode);
-                lines.push_back(QString(reinterpret_cast<const QChar*>(line), static_cast<qsizetype>(builder.size())));
-            }
+            buildLine(builder, pool.tail(), item, sortMode);
+            pool.commit(builder.size());
         }
     }
-    if (sorted) {
-        const QStringList unsorted = pool.lines();
-        const std::vector<qsizetype> order = CollatedOrder(unsorted);
-        lines.reserve(unsorted.size());
-        for (const qsizetype k : order)
+    const QStringList unsorted = pool.lines();
+    QStringList lines;
+    lines.reserve(unsorted.size());
+    if (sortMode == SortByBonusLevel) {
+        for (const QString& raw : unsorted)
+            lines.push_back(QString(raw.constData(), raw.size()));
+    } else {
+        for (const qsizetype k : CollatedOrder(unsorted))
             lines.push_back(QString(unsorted[k].constData(), unsorted[k].size()));
     }
     resultLists()[sortMode] = std::move(lines);

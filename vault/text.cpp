@@ -2,7 +2,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -125,38 +124,41 @@ std::vector<qsizetype> CollatedOrder(const QStringList& texts)
 {
     const QCollator& collator = sharedCollator();
     const AsciiWeights& weights = asciiWeights();
-    constexpr int HeadLength = 24;
 
     // Plain ASCII texts (nearly every vault line) are compared through the weight table: the first 24
     // weights packed into three integers decide most comparisons, and the rest is walked only on a tie. The rare
     // other texts are compared by the collator itself, which orders ASCII texts identically.
+    // 32 bytes, two to a cache line: the sort moves these around.
     struct Entry {
         std::uint64_t head[3];
-        qsizetype tail; // where the text goes on after the head's characters
-        qsizetype index;
-        bool ascii;
-        bool empty; // nothing left once hyphens and apostrophes are removed
+        std::uint32_t tail;       // where the text goes on after the head's characters
+        std::uint32_t index : 30; // a list of a thousand million texts would not fit in memory anyway
+        std::uint32_t ascii : 1;
+        std::uint32_t empty : 1; // nothing left once hyphens and apostrophes are removed
     };
+    static_assert(sizeof(Entry) == 32);
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const char16_t* const p = reinterpret_cast<const char16_t*>(texts[i].constData());
         const qsizetype size = texts[i].size();
-        Entry e{{0, 0, 0}, size, i, isAscii(p, size), true};
+        Entry e{{0, 0, 0}, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(i), isAscii(p, size), 1};
         for (qsizetype k = 0; k < size && e.empty; ++k)
             e.empty = p[k] == u'-' || p[k] == u'\'';
         if (e.ascii) {
-            std::uint8_t head[HeadLength + 1] = {};
-            int filled = 0;
+            // Eight weights per word, first weight in the top byte; ignored characters are skipped.
             qsizetype k = 0;
-            for (; k < size && filled < HeadLength; ++k) {
-                const std::uint8_t w = weights[p[k]];
-                head[filled] = w; // an ignored character writes 0 and is overwritten by the next
-                filled += w != 0;
+            for (std::uint64_t& word : e.head) {
+                int n = 0;
+                while (n < 8 && k < size) {
+                    if (const std::uint8_t w = weights[p[k++]]) {
+                        word = (word << 8) | w;
+                        ++n;
+                    }
+                }
+                word = n == 0 ? 0 : word << (8 * (8 - n));
             }
-            for (int j = 0; j < 3; ++j)
-                e.head[j] = qFromBigEndian<std::uint64_t>(head + 8 * j);
-            e.tail = k;
+            e.tail = static_cast<std::uint32_t>(k);
         }
         entries.push_back(e);
     }
