@@ -7,11 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
-namespace
-{
+namespace {
 // 0x80..0x9F of Windows-1252; 0 where the code page leaves the byte undefined (kept as the C1 control).
 constexpr char16_t HighTable[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -38,6 +36,7 @@ QString withoutHyphensAndApostrophes(const QString& text)
     s.remove(QLatin1Char('\''));
     return s;
 }
+
 // The collator's order of the ASCII characters as one weight each (0: ignored), learnt from the collator
 // once. For ASCII the en_US rules give every character a single primary weight, with no contractions or
 // expansions, and case lies below the compared strength; so comparing weight sequences orders plain ASCII
@@ -69,6 +68,7 @@ const AsciiWeights& asciiWeights()
     }();
     return weights;
 }
+
 bool isAscii(const char16_t* p, qsizetype size)
 {
     // Four characters per step; the tail one by one.
@@ -126,9 +126,9 @@ std::vector<qsizetype> CollatedOrder(const QStringList& texts)
     const AsciiWeights& weights = asciiWeights();
 
     // Plain ASCII texts (nearly every vault line) are compared through the weight table: the first 24
-    // weights packed into three integers decide most comparisons, and the rest is walked only on a tie. The rare
-    // other texts are compared by the collator itself, which orders ASCII texts identically.
-    // 32 bytes, two to a cache line: the sort moves these around.
+    // weights packed into three integers decide most comparisons, and the rest is walked only on a tie. The
+    // rare other texts are compared by the collator itself, which orders ASCII texts identically. An entry
+    // takes 32 bytes, two to a cache line, since the sort moves them around.
     struct Entry {
         std::uint64_t head[3];
         std::uint32_t tail;       // where the text goes on after the head's characters
