@@ -336,15 +336,14 @@ void SearchVault(const FilterBlock& filter, const QString& nameFilter, quint8 so
     // then made into strings, one after the other in list order.
     LinePool pool(static_cast<std::size_t>(reader.recordCount()));
     LineBuilder builder;
-    ItemBlock item;
     qint64 recordNo = 0;
-    const char* records = nullptr;
+    const ItemBlock* records = nullptr;
     while (const qint64 n = reader.nextBlock(records)) {
         for (qint64 i = 0; i < n; ++i, ++recordNo) {
             if (recordNo == 0)
                 continue; // the version record is never an item
-            // The read covers all 288 bytes, so the work record needs no clearing first.
-            std::memcpy(&item, records + i * static_cast<qint64>(sizeof(ItemBlock)), sizeof(ItemBlock));
+            // Every record is read whole, so no work record needs clearing first.
+            const ItemBlock& item = records[i];
             if (!ItemPassesFilter(item))
                 continue;
             buildLine(builder, pool.tail(), item, sortMode);

@@ -77,16 +77,17 @@ VaultReader::VaultReader(const QString& path)
     m_count = size / RecordSize;
 }
 
-qint64 VaultReader::nextBlock(const char*& records)
+qint64 VaultReader::nextBlock(const ItemBlock*& records)
 {
     const qint64 n = std::min(BlockRecords, m_count - m_read);
     if (n <= 0)
         return 0;
-    if (m_buffer.size() < n * RecordSize)
-        m_buffer.resize(n * RecordSize);
-    readExactly(m_file, m_buffer.data(), n * RecordSize);
+    if (!m_buffer)
+        m_buffer.reset(new ItemBlock[BlockRecords]);
+    // The records are plain bytes, so the file's bytes are read straight into them.
+    readExactly(m_file, reinterpret_cast<char*>(m_buffer.get()), n * RecordSize);
     m_read += n;
-    records = m_buffer.constData();
+    records = m_buffer.get();
     return n;
 }
 
@@ -118,13 +119,11 @@ void LoadVaultIdList(QStringList& list)
     VaultReader reader(VaultFilePath());
     QStringList ids;
     ids.reserve(reader.recordCount());
-    const char* records = nullptr;
+    const ItemBlock* records = nullptr;
     while (const qint64 n = reader.nextBlock(records)) {
         for (qint64 i = 0; i < n; ++i) {
-            std::int32_t id;
-            std::memcpy(&id, records + i * RecordSize + offsetof(ItemBlock, Id), sizeof id);
             char text[12];
-            const auto end = std::to_chars(text, text + sizeof text, id).ptr;
+            const auto end = std::to_chars(text, text + sizeof text, records[i].Id).ptr;
             ids.push_back(QString::fromLatin1(text, end - text));
         }
     }

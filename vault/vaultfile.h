@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 // The data folder; DataDir() always ends in a separator once a folder has been set.
 void SetDataDir(const QString& dir);
 const QString& DataDir();
@@ -36,13 +38,13 @@ public:
     VaultReader& operator=(const VaultReader&) = delete;
 
     qint64 recordCount() const { return m_count; }
-    // The next block of whole records, in file order; 0 once every record has been read. The bytes stay
+    // The next block of whole records, in file order; 0 once every record has been read. The records stay
     // valid until the next call.
-    qint64 nextBlock(const char*& records);
+    qint64 nextBlock(const ItemBlock*& records);
 
 private:
     QFile m_file;
-    QByteArray m_buffer;
+    std::unique_ptr<ItemBlock[]> m_buffer;
     qint64 m_count = 0;
     qint64 m_read = 0;
 };
