@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DQMV_TESTS=OFF -DQMV_BENCH=OFF -DQMV_GUI=OFF -DQMV_SANITIZE=ON -DQMV_WERROR=ON
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue # skips the autogen folders
     name=$(basename "$target")
     corpus="fuzz/corpus/${name#fuzz_}"
     work=$(mktemp -d)
