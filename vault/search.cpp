@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -139,7 +140,11 @@ private:
 class LinePool
 {
 public:
-    explicit LinePool(std::size_t expectedLines) { grow(expectedLines * 64 + MaxLineLength); }
+    // Room for the expected lines at a typical length, but no huge advance for a huge file; it grows as needed.
+    explicit LinePool(std::size_t expectedLines)
+    {
+        grow(std::min<std::size_t>(expectedLines, 1 << 15) * 64 + MaxLineLength);
+    }
     // Room for one more line.
     char16_t* tail()
     {

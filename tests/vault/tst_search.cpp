@@ -1,6 +1,7 @@
 #include "vault/fileerror.h"
 #include "vault/records.h"
 #include "vault/search.h"
+#include "vault/text.h"
 #include "vault/vaultfile.h"
 #include "vaultfixture.h"
 
@@ -67,6 +68,7 @@ private slots:
     void missingVaultChangesNothing();
     void unreadableVaultKeepsTheLists();
     void headerIsNeverAnItemAndLastRecordIsFound();
+    void longLinesAreKeptWhole();
 };
 
 // One row per rule of the ten tests, in their order; each row holds one item against one filter.
@@ -404,6 +406,30 @@ void TestSearch::headerIsNeverAnItemAndLastRecordIsFound()
     vault.write({});
     SearchVault(zero, QStringLiteral("vault"), SortByBonusLevel);
     QVERIFY(SearchResultList(SortByBonusLevel).isEmpty());
+}
+
+// Lines longer than the typical make the line buffer grow during the scan.
+void TestSearch::longLinesAreKeptWhole()
+{
+    VaultFixture vault;
+    std::vector<ItemBlock> items;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray name = QByteArray(70, 'A' + static_cast<char>(i % 26)) + QByteArray::number(100000 + i);
+        items.push_back(testItem(name.constData(), i));
+    }
+    vault.write(items);
+    for (quint8 mode : {0, 1, 2}) {
+        SearchVault(openFilter(), QString(), mode);
+        const QStringList& lines = SearchResultList(mode);
+        QCOMPARE(lines.size(), 60);
+        for (const QString& line : lines) {
+            const qsizetype id = line.section(QStringLiteral(" / "), -1).toInt();
+            QVERIFY2(line.contains(FromCp1252(items[static_cast<std::size_t>(id)].Name.view())), qPrintable(line));
+        }
+    }
+    QCOMPARE(SearchResultList(SortByName).first(),
+             QStringLiteral(
+                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA100000 - BLV:50 (0.00) / 0"));
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
