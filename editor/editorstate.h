@@ -1,0 +1,27 @@
+// The state the template editor shares between its window and pages: one instance, owned by the window.
+#pragma once
+
+#include "editor/settings.h"
+#include "editor/templaterecord.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct EditorState {
+    TemplateBlock CurrentTemplate{};
+    // The slot the item pages edit, 0..24.
+    std::uint8_t CurrentSlot = 0;
+    SettingBlock Settings;
+    // The path of the template last loaded or saved.
+    QString TemplateFileName;
+    // Whether the settings file existed when the window was created.
+    bool IniExisted = false;
+    // Set while the window is created and while the settings are put into the controls: loaders and
+    // settings handlers do nothing then.
+    bool StartingUp = false;
+    // Set by every edit; asked before the template is discarded.
+    bool TemplateChanged = false;
+    // Set while a page loader fills its controls: change handlers neither mark nor refresh.
+    bool ControlsLoading = false;
+};

@@ -1,0 +1,268 @@
+#include "editor/ui/controls.h"
+
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace
+{
+
+// Counts nested changes made by code, also when a loader throws.
+class CodeChange
+{
+public:
+    explicit CodeChange(int& depth) : m_depth(depth) { ++m_depth; }
+    ~CodeChange() { --m_depth; }
+    CodeChange(const CodeChange&) = delete;
+    CodeChange& operator=(const CodeChange&) = delete;
+
+private:
+    int& m_depth;
+};
+
+std::string BoundsText(const QString& control, int index, int last)
+{
+    return QStringLiteral("%1 Index %2 out of bounds 0 .. %3").arg(control).arg(index).arg(last).toStdString();
+}
+
+} // namespace
+
+IndexOutOfBounds::IndexOutOfBounds(const QString& control, int index, int last)
+    : std::out_of_range(BoundsText(control, index, last))
+{
+}
+
+Page::Page(const QString& objectName, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+}
+
+void Page::runShow()
+{
+    load(this);
+    emit shown();
+}
+
+void Page::runHide()
+{
+    unload();
+    emit hidden();
+}
+
+PageControl::PageControl(const QString& objectName, QWidget* parent) : QTabWidget(parent)
+{
+    setObjectName(objectName);
+    connect(this, &QTabWidget::currentChanged, this, &PageControl::onCurrentChanged);
+}
+
+void PageControl::addPage(Page* page, const QString& caption)
+{
+    CodeChange change(m_codeChange);
+    addTab(page, caption);
+    m_shownIndex = currentIndex();
+}
+
+Page* PageControl::activePage() const
+{
+    return qobject_cast<Page*>(currentWidget());
+}
+
+Page* PageControl::page(int index) const
+{
+    return qobject_cast<Page*>(widget(index));
+}
+
+void PageControl::setActivePage(Page* page)
+{
+    const int index = indexOf(page);
+    if (index < 0 || index == currentIndex())
+        return;
+    Page* old = activePage();
+    {
+        CodeChange change(m_codeChange);
+        setCurrentIndex(index);
+        m_shownIndex = index;
+    }
+    page->runShow();
+    if (old)
+        old->runHide();
+}
+
+void PageControl::hideAndShowActivePage()
+{
+    if (Page* page = activePage()) {
+        page->runHide();
+        page->runShow();
+    }
+}
+
+void PageControl::setPageTabVisible(Page* page, bool visible)
+{
+    CodeChange change(m_codeChange);
+    setTabVisible(indexOf(page), visible);
+    m_shownIndex = currentIndex();
+}
+
+void PageControl::setIconList(const QList<QIcon>& icons)
+{
+    m_icons = icons;
+}
+
+void PageControl::setTabIconIndex(Page* page, int iconIndex)
+{
+    const int index = indexOf(page);
+    if (index < 0)
+        return;
+    const bool known = iconIndex >= 0 && iconIndex < m_icons.size();
+    setTabIcon(index, known ? m_icons.at(iconIndex) : QIcon());
+    m_iconIndex[page] = known ? iconIndex : -1;
+}
+
+int PageControl::tabIconIndex(Page* page) const
+{
+    return m_iconIndex.value(page, -1);
+}
+
+void PageControl::onCurrentChanged(int index)
+{
+    if (m_codeChange > 0)
+        return;
+    // A change the user made (tab click or keyboard): loader, old page's hide, then the change event.
+    Page* old = (m_shownIndex >= 0 && m_shownIndex != index) ? page(m_shownIndex) : nullptr;
+    m_shownIndex = index;
+    if (Page* now = page(index))
+        now->runShow();
+    if (old)
+        old->runHide();
+    emit pageChanged();
+}
+
+DropDownList::DropDownList(const QString& objectName, QWidget* parent) : QComboBox(parent)
+{
+    setObjectName(objectName);
+    connect(this, &QComboBox::activated, this, &DropDownList::userChanged);
+}
+
+void DropDownList::setLines(const QStringList& lines)
+{
+    const QSignalBlocker blocker(this);
+    QComboBox::clear();
+    addItems(lines);
+}
+
+void DropDownList::clear()
+{
+    const QSignalBlocker blocker(this);
+    QComboBox::clear();
+}
+
+void DropDownList::setItemIndex(int index)
+{
+    if (index < -1 || index >= count() || index == currentIndex())
+        return;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+ListBox::ListBox(const QString& objectName, QWidget* parent) : QListWidget(parent)
+{
+    setObjectName(objectName);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_codeChange == 0)
+            emit selectionChange(true);
+    });
+}
+
+void ListBox::setLines(const QStringList& lines)
+{
+    CodeChange change(m_codeChange);
+    QListWidget::clear();
+    addItems(lines);
+}
+
+void ListBox::clear()
+{
+    CodeChange change(m_codeChange);
+    QListWidget::clear();
+}
+
+void ListBox::setItemIndex(int index)
+{
+    if (index < -1 || index >= count())
+        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    if (index == currentRow())
+        return;
+    {
+        CodeChange change(m_codeChange);
+        if (index < 0) {
+            setCurrentRow(-1);
+            clearSelection();
+        } else {
+            setCurrentRow(index);
+        }
+    }
+    emit selectionChange(false);
+}
+
+void ListBox::setLineText(int index, const QString& text)
+{
+    if (index < 0 || index >= count())
+        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    CodeChange change(m_codeChange);
+    const QSignalBlocker blocker(model());
+    item(index)->setText(text);
+    viewport()->update();
+}
+
+RadioGroup::RadioGroup(const QString& objectName, const QString& caption, const QStringList& items, int columns,
+                       QWidget* parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
+{
+    setObjectName(objectName);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setVerticalSpacing(0);
+    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items.at(i), this);
+        button->setObjectName(QStringLiteral("%1_%2").arg(objectName).arg(i));
+        m_group->addButton(button, i);
+        grid->addWidget(button, i % rows, i / rows);
+    }
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && m_codeChange == 0)
+            emit selectionChanged();
+    });
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index < -1 || index >= count())
+        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    if (index == itemIndex())
+        return;
+    {
+        CodeChange change(m_codeChange);
+        if (index < 0) {
+            m_group->setExclusive(false);
+            m_group->checkedButton()->setChecked(false);
+            m_group->setExclusive(true);
+        } else {
+            m_group->button(index)->setChecked(true);
+        }
+    }
+    emit selectionChanged();
+}
+
+void SetLongHint(QWidget* widget, const QString& hint)
+{
+    widget->setProperty("qmvLongHint", hint);
+    widget->setStatusTip(hint);
+}
+
+QString LongHint(const QObject* object)
+{
+    return object->property("qmvLongHint").toString();
+}

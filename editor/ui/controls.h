@@ -1,0 +1,153 @@
+// The controls every page builds on. Qt raises change signals for code and user alike; the editor's
+// handlers expect the classic rules instead:
+//  1. RadioGroup::setItemIndex raises selectionChanged when the index changes, nothing when it stays;
+//     an index outside -1 .. count-1 throws IndexOutOfBounds.
+//  2. PageControl::setActivePage runs the new page's loader and not pageChanged.
+//  3. A user's tab click runs the new page's loader, the old page's hide event, then pageChanged.
+//  4. PageControl::hideAndShowActivePage runs the hide event, then the loader.
+//  5. DropDownList::setItemIndex raises nothing; an index below -1, equal to the current one or past the
+//     end is ignored. Filling and clearing raise nothing.
+//  6. ListBox::setItemIndex to another index raises selectionChange(false); the same index raises nothing;
+//     an index outside -1 .. count-1 throws IndexOutOfBounds.
+//  7. ListBox::setLineText keeps the selection and raises nothing.
+//  8. Check boxes, spin boxes and line edits: Qt's own toggled/valueChanged/textChanged already fire on a
+//     changed value from code or user, which is the rule.
+//  9. A user's choice in a DropDownList raises userChanged.
+#pragma once
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QIcon>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <stdexcept>
+
+// The error a control raises for an index it cannot select; the central error dialog shows it.
+class IndexOutOfBounds : public std::out_of_range
+{
+public:
+    IndexOutOfBounds(const QString& control, int index, int last);
+};
+
+// A page of a PageControl. Its loader is the page's show event.
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Page(const QString& objectName, QWidget* parent = nullptr);
+
+    // The page's show event; pages that load content override it. Sender is the page itself.
+    virtual void load(QObject* sender) { Q_UNUSED(sender) }
+    // The page's hide event; no page handles it.
+    virtual void unload() {}
+
+signals:
+    // After every run of the loader (lets callers count loads).
+    void shown();
+    void hidden();
+
+private:
+    friend class PageControl;
+    void runShow();
+    void runHide();
+};
+
+class PageControl : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit PageControl(const QString& objectName, QWidget* parent = nullptr);
+
+    void addPage(Page* page, const QString& caption);
+    Page* activePage() const;
+    Page* page(int index) const;
+    // Rule 2: runs the page's loader only (nothing when it is in front already).
+    void setActivePage(Page* page);
+    // Rule 4.
+    void hideAndShowActivePage();
+    void setPageTabVisible(Page* page, bool visible);
+    void setIconList(const QList<QIcon>& icons);
+    // An index into the icon list; -1 for none.
+    void setTabIconIndex(Page* page, int iconIndex);
+    int tabIconIndex(Page* page) const;
+
+signals:
+    // The page control's change event: only after a user's change of page (rule 3).
+    void pageChanged();
+
+private:
+    void onCurrentChanged(int index);
+
+    int m_shownIndex = -1;
+    int m_codeChange = 0;
+    QList<QIcon> m_icons;
+    QHash<const Page*, int> m_iconIndex;
+};
+
+class DropDownList : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DropDownList(const QString& objectName, QWidget* parent = nullptr);
+
+    void setLines(const QStringList& lines);
+    // Hides QComboBox::clear: emptying the list from code raises nothing.
+    void clear();
+    int itemIndex() const { return currentIndex(); }
+    // Rule 5.
+    void setItemIndex(int index);
+
+signals:
+    // Rule 9: the user's choice.
+    void userChanged(int index);
+};
+
+class ListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit ListBox(const QString& objectName, QWidget* parent = nullptr);
+
+    void setLines(const QStringList& lines);
+    // Hides QListWidget::clear: emptying the list from code raises nothing.
+    void clear();
+    int itemIndex() const { return currentRow(); }
+    // Rule 6.
+    void setItemIndex(int index);
+    // Rule 7.
+    void setLineText(int index, const QString& text);
+
+signals:
+    void selectionChange(bool user);
+
+private:
+    int m_codeChange = 0;
+};
+
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    RadioGroup(const QString& objectName, const QString& caption, const QStringList& items, int columns,
+               QWidget* parent = nullptr);
+
+    int count() const { return static_cast<int>(m_group->buttons().size()); }
+    int itemIndex() const { return m_group->checkedId(); }
+    // Rule 1.
+    void setItemIndex(int index);
+
+signals:
+    void selectionChanged();
+
+private:
+    QButtonGroup* m_group;
+    int m_codeChange = 0;
+};
+
+// A control's long hint: shown in the status bar while the mouse is over it and hints are on.
+void SetLongHint(QWidget* widget, const QString& hint);
+QString LongHint(const QObject* object);

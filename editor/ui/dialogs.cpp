@@ -1,0 +1,166 @@
+#include "editor/ui/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QQueue>
+
+namespace dialogs
+{
+namespace
+{
+
+QQueue<QMessageBox::StandardButton>& Answers()
+{
+    static QQueue<QMessageBox::StandardButton> answers;
+    return answers;
+}
+
+QQueue<QString>& FileNames()
+{
+    static QQueue<QString> names;
+    return names;
+}
+
+QList<Asked>& AskedList()
+{
+    static QList<Asked> asked;
+    return asked;
+}
+
+QStringList& Proposed()
+{
+    static QStringList proposed;
+    return proposed;
+}
+
+bool g_answersRequired = false;
+
+void CheckUnanswered(const QString& what)
+{
+    if (g_answersRequired)
+        qFatal("A dialog was shown that no test answered: %s", qPrintable(what));
+}
+
+QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
+                      const QString& defaultSuffix, const QString& proposedName)
+{
+    Proposed().append(proposedName);
+    if (!FileNames().isEmpty())
+        return FileNames().dequeue();
+    CheckUnanswered(QStringLiteral("file dialog"));
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(proposedName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void QueueAnswer(QMessageBox::StandardButton answer)
+{
+    Answers().enqueue(answer);
+}
+
+void QueueFileName(const QString& path)
+{
+    FileNames().enqueue(path);
+}
+
+const QList<Asked>& AskedSoFar()
+{
+    return AskedList();
+}
+
+const QStringList& ProposedFileNames()
+{
+    return Proposed();
+}
+
+void ResetHooks()
+{
+    Answers().clear();
+    FileNames().clear();
+    AskedList().clear();
+    Proposed().clear();
+}
+
+void SetAnswersRequired(bool required)
+{
+    g_answersRequired = required;
+}
+
+bool HooksEmpty()
+{
+    return Answers().isEmpty() && FileNames().isEmpty();
+}
+
+QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    AskedList().append({caption, text});
+    if (!Answers().isEmpty())
+        return Answers().dequeue();
+    CheckUnanswered(caption + QStringLiteral(": ") + text);
+    QMessageBox box(QMessageBox::Question, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+        yes->setText(QObject::tr("&Yes"));
+    if (QAbstractButton* no = box.button(QMessageBox::No))
+        no->setText(QObject::tr("&No"));
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+void Inform(QWidget* parent, const QString& caption, const QString& text)
+{
+    AskedList().append({caption, text});
+    if (!Answers().isEmpty()) {
+        Answers().dequeue();
+        return;
+    }
+    CheckUnanswered(caption + QStringLiteral(": ") + text);
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
+{
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, filter, defaultSuffix, QString());
+}
+
+QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName)
+{
+    return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultSuffix, proposedName);
+}
+
+bool ReportError(const QString& message)
+{
+    const QString caption = QApplication::applicationName();
+    AskedList().append({caption, message});
+    QMessageBox::StandardButton answer;
+    if (!Answers().isEmpty()) {
+        answer = Answers().dequeue();
+    } else {
+        CheckUnanswered(caption + QStringLiteral(": ") + message);
+        QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok | QMessageBox::Abort,
+                        QApplication::activeWindow());
+        box.setInformativeText(QObject::tr("Continue keeps the program running; Quit ends it."));
+        box.button(QMessageBox::Ok)->setText(QObject::tr("&Continue"));
+        box.button(QMessageBox::Abort)->setText(QObject::tr("&Quit"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        answer = box.standardButton(box.clickedButton());
+    }
+    return answer != QMessageBox::Abort;
+}
+
+} // namespace dialogs

@@ -1,0 +1,141 @@
+// The main window frame: regions, page controls, menus, timers and the shared editor state. Pages fill
+// themselves; this class runs start-up, the settings controls and the File menu.
+#pragma once
+
+#include "editor/ui/editorhost.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QTimer;
+
+class DropDownList;
+class FiltersPage;
+class ListBox;
+class ManualEditPage;
+class OmnicraftPage;
+class PageControl;
+class RadioGroup;
+class ReportPage;
+class SettingsPage;
+class SpellcraftPage;
+class StatsPage;
+class VaultPage;
+class PatchNotesPage;
+class DevPage;
+
+struct StartOptions {
+    // Shows the developer page.
+    bool developer = false;
+};
+
+class QmvMain : public QMainWindow, public EditorHost
+{
+    Q_OBJECT
+public:
+    explicit QmvMain(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~QmvMain() override;
+
+    EditorState& State() override { return m_state; }
+    const EditorState& State() const { return m_state; }
+
+    // Start-up.
+    void FormCreate();
+    void FormShow();
+    void StartupTimer();
+
+    // Settings.
+    void LoadSettings();
+    void WriteIniFile(QObject* sender) override;
+    void FormWindowStateChange(QObject* sender);
+    void fSortChoiceChange(QObject* sender);
+    void cbLockSlotFilterChange(QObject* sender);
+    void cbNameFilterChange(QObject* sender);
+    void cbReportEditingChange(QObject* sender);
+    void bDefaultTemplateClick(QObject* sender);
+
+    // File menu.
+    void LoadTemplate(const QString& fileName, QObject* sender);
+    void menNewTemplateClick(QObject* sender);
+    void menLoadTemplateClick(QObject* sender);
+    void menSaveAsTemplateClick(QObject* sender);
+    void menExitClick(QObject* sender);
+    void mnuExtractClick(QObject* sender);
+
+    // Refresh entries.
+    void pgItemsChange(QObject* sender) override;
+    void pgStatsChange(QObject* sender) override;
+    void EquipListRefresh(QObject* sender);
+    void cEquipSelectionChange(QObject* sender, bool user);
+    void ShowMiniReport();
+    void tmSearchTimer();
+
+    // Help menu and developer page.
+    void helpItchioClick(QObject* sender);
+    void helpTwitchClick(QObject* sender);
+    void helpDiscordClick(QObject* sender);
+    void helpPaypalClick(QObject* sender);
+    void bJsonCompilerClick(QObject* sender);
+
+    PageControl* pgItems() const { return m_pgItems; }
+    PageControl* pgStats() const { return m_pgStats; }
+    QTimer* startupTimer() const { return m_startup; }
+
+signals:
+    // The start-up tick has loaded the default template (or failed to).
+    void startupFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildRegions();
+    void BuildMenus();
+    void ApplyHints(bool on);
+    void ApplyOnTop(bool on);
+    bool AskDiscard(const QString& question);
+    QString DefaultTemplatePath() const;
+
+    EditorState m_state;
+    StartOptions m_options;
+    bool m_shownOnce = false;
+    bool m_exitConfirmed = false;
+    bool m_applyingState = false;
+    // The save dialog remembers its file name between runs, starting with "TemplateName".
+    QString m_saveFileName = QStringLiteral("TemplateName");
+
+    // Template data band and overview.
+    QGroupBox* gbTemplateData;
+    QLineEdit* cTemplateName;
+    DropDownList* cTemplateClass;
+    QSpinBox* cTemplateLevel;
+    QGroupBox* gbOverview;
+    ListBox* cEquip;
+    RadioGroup* rSlotChoice;
+    QLabel* PrimaryStatus;
+
+    PageControl* m_pgItems;
+    PageControl* m_pgStats;
+    FiltersPage* tItemFilters;
+    VaultPage* tVaultItems;
+    ManualEditPage* tManEditTab;
+    SpellcraftPage* tCrafting;
+    OmnicraftPage* tOmnicraft;
+    StatsPage* tStatTab;
+    ReportPage* tReport;
+    SettingsPage* tSettings;
+    PatchNotesPage* tPatch;
+    DevPage* tDevTab;
+
+    QTimer* m_startup;
+    QTimer* tmSearch;
+};

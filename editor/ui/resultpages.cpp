@@ -1,0 +1,187 @@
+#include "editor/ui/resultpages.h"
+
+#include "editor/ui/texts.h"
+#include "vault/codesets.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QPlainTextEdit* Memo(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* memo = new QPlainTextEdit(text, parent);
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return memo;
+}
+
+QCheckBox* CheckBox(const QString& name, const QString& caption, bool checked, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    return box;
+}
+
+ListBox* ListOf(const QString& name, std::span<const char* const> lines, QWidget* parent)
+{
+    auto* list = new ListBox(name, parent);
+    QStringList texts;
+    for (const char* line : lines)
+        texts.append(QString::fromLatin1(line));
+    list->setLines(texts);
+    return list;
+}
+
+} // namespace
+
+StatsPage::StatsPage(EditorHost& host, QWidget* parent)
+    : EditorPage(QStringLiteral("tStatTab"), host, parent),
+      cbStatView(new DropDownList(QStringLiteral("cbStatView"), this)), iStats(new QTreeWidget(this))
+{
+    cbStatView->setLines({tr("Only show stats that are being impacted by equipment"),
+                          tr("Display all stats... Yes, all of them (Use to remind yourself what there is?)")});
+    SetLongHint(cbStatView,
+                tr("Can be set to show every possible stat, or just those that have points assigned to them."));
+    iStats->setObjectName(QStringLiteral("iStats"));
+    iStats->setRootIsDecorated(false);
+    iStats->setHeaderLabels({tr("Stat"), tr("Total"), tr("Cap"), tr("Diff")});
+    iStats->header()->setStretchLastSection(false);
+    iStats->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    iStats->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cbStatView);
+    layout->addWidget(iStats);
+}
+
+void StatsPage::StatRefresh(QObject*)
+{
+    if (State().ControlsLoading)
+        return;
+}
+
+ReportPage::ReportPage(EditorHost& host, QWidget* parent)
+    : EditorPage(QStringLiteral("tReport"), host, parent),
+      cbReportDetails(new DropDownList(QStringLiteral("cbReportDetails"), this)),
+      cbReportEditing(CheckBox(QStringLiteral("cbReportEditing"), tr("Prevent report editing"), true, this)),
+      ReportBox(new QPlainTextEdit(this))
+{
+    cbReportDetails->setLines(
+        {tr("Show full item details"), tr("Vault items show name only, rest shows full stats"),
+         tr("Vault items only with stats"), tr("Vault items only without stats"),
+         tr("Manual edits only (always with stats)"), tr("Spellcrafted items only (always with stats)"),
+         tr("Show only template overall stats"), tr("Equipment Overview Only"), tr("Procs/Charges Only")});
+    SetLongHint(cbReportDetails, tr("Chooses the format the report will take when generated."));
+    SetLongHint(cbReportEditing, tr("This enables/disables the ability to manually edit the report."));
+    ReportBox->setObjectName(QStringLiteral("ReportBox"));
+    ReportBox->setReadOnly(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cbReportDetails);
+    layout->addWidget(cbReportEditing);
+    layout->addWidget(ReportBox);
+}
+
+void ReportPage::bRepRefreshClick(QObject*)
+{
+    if (State().ControlsLoading)
+        return;
+}
+
+SettingsPage::SettingsPage(EditorHost& host, QWidget* parent)
+    : EditorPage(QStringLiteral("tSettings"), host, parent),
+      qmvWelcomeMemo(Memo(QStringLiteral("qmvWelcomeMemo"), texts::WelcomeText(), this)),
+      gbStartupOptions(new QGroupBox(tr("Startup Options"), this)),
+      cbMaxWindow(CheckBox(QStringLiteral("cbMaxWindow"), tr("Maximize Window on Startup"), false, gbStartupOptions)),
+      cbAlwaysOnTop(CheckBox(QStringLiteral("cbAlwaysOnTop"), tr("Program tries to stay on top of other &windows"),
+                             false, gbStartupOptions)),
+      cbShowHints(CheckBox(QStringLiteral("cbShowHints"), tr("Show Hints"), true, gbStartupOptions)),
+      cAutoTabbing(CheckBox(QStringLiteral("cAutoTabbing"), tr("Automatic tab switching on slot changes"), true,
+                            gbStartupOptions)),
+      cbStartupTemplate(new DropDownList(QStringLiteral("cbStartupTemplate"), gbStartupOptions)),
+      bDefaultTemplate(new QPushButton(tr("Choose Default Template :"), gbStartupOptions))
+{
+    gbStartupOptions->setObjectName(QStringLiteral("gbStartupOptions"));
+    bDefaultTemplate->setObjectName(QStringLiteral("bDefaultTemplate"));
+    cbStartupTemplate->setLines({tr("Load Default template on startup"), tr("Load Previous template on startup")});
+    SetLongHint(cbMaxWindow, tr("Expands the window to your screen, or sets it to it's minimum size (800x600)"));
+    SetLongHint(cbAlwaysOnTop, tr("The program attempts to float above other programs."));
+    SetLongHint(cbShowHints, tr("Disable to hide the hints popups (where they appear)"));
+    SetLongHint(cbStartupTemplate, tr("Does the program always use a selected default template, or will it change "
+                                      "the default to match the current template every time you load or save?"));
+    SetLongHint(bDefaultTemplate, tr("Click to manually choose the default template used when you click on New "
+                                     "Template or reload the program."));
+    auto* options = new QVBoxLayout(gbStartupOptions);
+    for (QWidget* w : {static_cast<QWidget*>(cbMaxWindow), static_cast<QWidget*>(cbAlwaysOnTop),
+                       static_cast<QWidget*>(cbShowHints), static_cast<QWidget*>(cAutoTabbing),
+                       static_cast<QWidget*>(cbStartupTemplate), static_cast<QWidget*>(bDefaultTemplate)})
+        options->addWidget(w);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(qmvWelcomeMemo, 1);
+    layout->addWidget(gbStartupOptions);
+}
+
+PatchNotesPage::PatchNotesPage(QWidget* parent)
+    : Page(QStringLiteral("tPatch"), parent),
+      mPatchNotes(Memo(QStringLiteral("mPatchNotes"), texts::PatchNotesText(), this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mPatchNotes);
+}
+
+DevPage::DevPage(QWidget* parent)
+    : Page(QStringLiteral("tDevTab"), parent), ManEntryLists(new QGroupBox(tr("Manual Entry Lists"), this)),
+      SCEntryLists(new QGroupBox(tr("Spellcraft Entry Lists"), this)),
+      lbBSID(new ListBox(QStringLiteral("lbBSID"), this)), FidgetSpinner(new QSpinBox(this)),
+      invislabel(new QLabel(tr("Invisible Controls that hold information at runtime :-)"), this)),
+      bJsonCompiler(new QPushButton(tr("Open Json Database Compiler"), this)),
+      btnDatabaseEditor(new QPushButton(tr("Open Database Editor"), this))
+{
+    ManEntryLists->setObjectName(QStringLiteral("ManEntryLists"));
+    SCEntryLists->setObjectName(QStringLiteral("SCEntryLists"));
+    FidgetSpinner->setObjectName(QStringLiteral("FidgetSpinner"));
+    FidgetSpinner->setReadOnly(true);
+    FidgetSpinner->hide();
+    invislabel->setObjectName(QStringLiteral("invislabel"));
+    invislabel->hide();
+    bJsonCompiler->setObjectName(QStringLiteral("bJsonCompiler"));
+    btnDatabaseEditor->setObjectName(QStringLiteral("btnDatabaseEditor"));
+
+    auto* man = new QHBoxLayout(ManEntryLists);
+    man->addWidget(ListOf(QStringLiteral("manRegStats"), codes::manRegStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manResStats"), codes::manResStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manSkillStats"), codes::manSkillStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manFocusStats"), codes::manFocusStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manToAStats"), codes::manToAStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manCataPvEStats"), codes::manCataPvEStats, ManEntryLists));
+    man->addWidget(ListOf(QStringLiteral("manMythStats"), codes::manMythStats, ManEntryLists));
+    new QHBoxLayout(SCEntryLists);
+
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(lbBSID);
+    for (const char* name : {"clothcaps", "normalcaps", "ipRegStats", "ipPowResStats", "ipHPStats", "ipFocusStats",
+                             "ipSkillStats", "icRegStats", "icPowResStats", "icHPStats", "icSkillStats", "gemgrade"})
+        tables->addWidget(new ListBox(QString::fromLatin1(name), this));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bJsonCompiler);
+    buttons->addWidget(btnDatabaseEditor);
+    buttons->addWidget(FidgetSpinner);
+    buttons->addWidget(invislabel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ManEntryLists, 1);
+    layout->addWidget(SCEntryLists);
+    layout->addLayout(tables, 1);
+    layout->addLayout(buttons);
+}

@@ -1,0 +1,17 @@
+// The window's fixed texts.
+#pragma once
+
+#include <QString>
+
+namespace texts
+{
+
+inline const QString AppTitle = QStringLiteral("Quillmoth Vorlen");
+inline const QString StatusWelcome =
+    QStringLiteral(" Welcome to Quillmoth Vorlen! Hint messages will show here when you hover over items with your "
+                   "mouse.");
+QString MainCaption();
+QString WelcomeText();
+QString PatchNotesText();
+
+} // namespace texts

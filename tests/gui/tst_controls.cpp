@@ -1,0 +1,301 @@
+// The event rules of the window's controls, each tested directly, and the row icons.
+#include "editor/ui/controls.h"
+#include "editor/ui/staticons.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+
+namespace
+{
+
+// A page that writes its show and hide events into a shared log.
+class LoggingPage : public Page
+{
+public:
+    LoggingPage(const QString& name, QStringList& log) : Page(name), m_log(log) {}
+    void load(QObject* sender) override
+    {
+        m_log.append(QStringLiteral("show %1 by %2").arg(objectName(), sender->objectName()));
+    }
+    void unload() override { m_log.append(QStringLiteral("hide %1").arg(objectName())); }
+
+private:
+    QStringList& m_log;
+};
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void radioGroupIndexFromCode();
+    void radioGroupUserClick();
+    void pageFromCodeRunsLoaderOnly();
+    void tabClickRunsLoaderHideThenChange();
+    void hideAndShowRunsHideThenLoader();
+    void dropDownFromCodeIsSilent_data();
+    void dropDownFromCodeIsSilent();
+    void dropDownUserChoice();
+    void listBoxIndexFromCode();
+    void listBoxLineTextKeepsSelection();
+    void editsRaiseOnChangedValueOnly();
+    void statIcons_data();
+    void statIcons();
+};
+
+void TestControls::radioGroupIndexFromCode()
+{
+    RadioGroup group(QStringLiteral("rSlotChoice"), QStringLiteral("Currently Equipped"),
+                     {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 2);
+    QSignalSpy changed(&group, &RadioGroup::selectionChanged);
+    QCOMPARE(group.itemIndex(), -1);
+    group.setItemIndex(2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(group.itemIndex(), 2);
+    group.setItemIndex(2);
+    QCOMPARE(changed.count(), 1);
+    group.setItemIndex(-1);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(group.itemIndex(), -1);
+
+    for (int bad : {4, -2}) {
+        try {
+            group.setItemIndex(bad);
+            QFAIL("an index out of bounds must fail");
+        } catch (const IndexOutOfBounds& e) {
+            QCOMPARE(QString::fromLatin1(e.what()),
+                     QStringLiteral("rSlotChoice Index %1 out of bounds 0 .. 3").arg(bad));
+        }
+    }
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(group.itemIndex(), -1);
+}
+
+void TestControls::radioGroupUserClick()
+{
+    RadioGroup group(QStringLiteral("g"), QString(), {QStringLiteral("a"), QStringLiteral("b")}, 1);
+    group.show();
+    group.setItemIndex(0);
+    QSignalSpy changed(&group, &RadioGroup::selectionChanged);
+    auto* second = group.findChild<QRadioButton*>(QStringLiteral("g_1"));
+    QVERIFY(second);
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(group.itemIndex(), 1);
+    // A click on the entry already chosen changes nothing.
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestControls::pageFromCodeRunsLoaderOnly()
+{
+    QStringList log;
+    PageControl pages(QStringLiteral("pgItems"));
+    auto* a = new LoggingPage(QStringLiteral("A"), log);
+    auto* b = new LoggingPage(QStringLiteral("B"), log);
+    pages.addPage(a, QStringLiteral("A"));
+    pages.addPage(b, QStringLiteral("B"));
+    QSignalSpy changed(&pages, &PageControl::pageChanged);
+    QVERIFY(log.isEmpty());
+
+    pages.setActivePage(b);
+    QCOMPARE(log, (QStringList{QStringLiteral("show B by B"), QStringLiteral("hide A")}));
+    QCOMPARE(pages.activePage(), b);
+    // The page in front already: nothing.
+    pages.setActivePage(b);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestControls::tabClickRunsLoaderHideThenChange()
+{
+    QStringList log;
+    PageControl pages(QStringLiteral("pgItems"));
+    auto* a = new LoggingPage(QStringLiteral("A"), log);
+    auto* b = new LoggingPage(QStringLiteral("B"), log);
+    pages.addPage(a, QStringLiteral("First"));
+    pages.addPage(b, QStringLiteral("Second"));
+    // The change event reloads the active page, as the item pages' refresh does.
+    connect(&pages, &PageControl::pageChanged, &pages, [&] {
+        log.append(QStringLiteral("changed"));
+        pages.hideAndShowActivePage();
+    });
+    pages.resize(400, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    QCOMPARE(log, (QStringList{QStringLiteral("show B by B"), QStringLiteral("hide A"), QStringLiteral("changed"),
+                               QStringLiteral("hide B"), QStringLiteral("show B by B")}));
+    // A click on the tab in front raises nothing.
+    log.clear();
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    QVERIFY(log.isEmpty());
+}
+
+void TestControls::hideAndShowRunsHideThenLoader()
+{
+    QStringList log;
+    PageControl pages(QStringLiteral("pgStats"));
+    auto* a = new LoggingPage(QStringLiteral("A"), log);
+    pages.addPage(a, QStringLiteral("A"));
+    QSignalSpy changed(&pages, &PageControl::pageChanged);
+    pages.hideAndShowActivePage();
+    QCOMPARE(log, (QStringList{QStringLiteral("hide A"), QStringLiteral("show A by A")}));
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestControls::dropDownFromCodeIsSilent_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("another entry") << 2 << 2;
+    QTest::newRow("none") << -1 << -1;
+    QTest::newRow("the current one") << 1 << 1;
+    QTest::newRow("below -1") << -2 << 1;
+    QTest::newRow("at the end") << 3 << 1;
+    QTest::newRow("past the end") << 7 << 1;
+}
+
+void TestControls::dropDownFromCodeIsSilent()
+{
+    QFETCH(int, index);
+    QFETCH(int, expected);
+    DropDownList list(QStringLiteral("cbStatView"));
+    QSignalSpy user(&list, &DropDownList::userChanged);
+    QSignalSpy any(&list, &QComboBox::currentIndexChanged);
+    list.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setItemIndex(1);
+    list.setItemIndex(index);
+    QCOMPARE(list.itemIndex(), expected);
+    list.setLines({QStringLiteral("x")});
+    list.clear();
+    QCOMPARE(user.count(), 0);
+    QCOMPARE(any.count(), 0);
+}
+
+void TestControls::dropDownUserChoice()
+{
+    DropDownList list(QStringLiteral("fSortChoice"));
+    list.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy user(&list, &DropDownList::userChanged);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(user.count(), 1);
+    QCOMPARE(user.at(0).at(0).toInt(), 1);
+    QCOMPARE(list.itemIndex(), 1);
+}
+
+void TestControls::listBoxIndexFromCode()
+{
+    ListBox list(QStringLiteral("cEquip"));
+    QSignalSpy change(&list, &ListBox::selectionChange);
+    list.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(change.count(), 0);
+    list.setItemIndex(1);
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.at(0).at(0).toBool(), false);
+    list.setItemIndex(1);
+    QCOMPARE(change.count(), 1);
+    list.setItemIndex(-1);
+    QCOMPARE(change.count(), 2);
+    QCOMPARE(list.itemIndex(), -1);
+    QVERIFY(list.selectedItems().isEmpty());
+    QVERIFY_THROWS_EXCEPTION(IndexOutOfBounds, list.setItemIndex(3));
+    QCOMPARE(change.count(), 2);
+
+    // A click is the user's.
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect row = list.visualItemRect(list.item(2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(list.itemIndex(), 2);
+    QVERIFY(change.count() >= 3);
+    QCOMPARE(change.last().at(0).toBool(), true);
+}
+
+void TestControls::listBoxLineTextKeepsSelection()
+{
+    ListBox list(QStringLiteral("cEquip"));
+    list.setLines({QStringLiteral("a"), QStringLiteral("b")});
+    list.setItemIndex(1);
+    QSignalSpy change(&list, &ListBox::selectionChange);
+    list.setLineText(1, QStringLiteral("B"));
+    list.setLineText(0, QStringLiteral("A"));
+    QCOMPARE(change.count(), 0);
+    QCOMPARE(list.itemIndex(), 1);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("B"));
+    QVERIFY(list.item(1)->isSelected());
+}
+
+void TestControls::editsRaiseOnChangedValueOnly()
+{
+    QCheckBox box;
+    QSpinBox spin;
+    spin.setRange(5, 50);
+    spin.setValue(50);
+    QLineEdit edit;
+    QSignalSpy toggled(&box, &QCheckBox::toggled);
+    QSignalSpy value(&spin, &QSpinBox::valueChanged);
+    QSignalSpy text(&edit, &QLineEdit::textChanged);
+    box.setChecked(true);
+    box.setChecked(true);
+    spin.setValue(20);
+    spin.setValue(20);
+    edit.setText(QStringLiteral("Default"));
+    edit.setText(QStringLiteral("Default"));
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(value.count(), 1);
+    QCOMPARE(text.count(), 1);
+}
+
+void TestControls::statIcons_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("colour"); // invalid: transparent
+    const QColor none;
+    const QColor blue(0, 38, 255), green(0, 99, 0), red(255, 0, 0), black(0, 0, 0);
+    QTest::newRow("minus left end") << 0 << QPoint(2, 6) << blue;
+    QTest::newRow("minus right end") << 0 << QPoint(13, 9) << blue;
+    QTest::newRow("minus above") << 0 << QPoint(7, 5) << none;
+    QTest::newRow("minus past end") << 0 << QPoint(14, 7) << none;
+    QTest::newRow("equals upper bar") << 1 << QPoint(2, 3) << green;
+    QTest::newRow("equals gap") << 1 << QPoint(7, 7) << none;
+    QTest::newRow("equals lower bar") << 1 << QPoint(13, 12) << green;
+    QTest::newRow("plus top") << 2 << QPoint(5, 1) << red;
+    QTest::newRow("plus bottom") << 2 << QPoint(8, 14) << red;
+    QTest::newRow("plus cross left") << 2 << QPoint(1, 6) << red;
+    QTest::newRow("plus cross right") << 2 << QPoint(12, 9) << red;
+    QTest::newRow("plus corner") << 2 << QPoint(2, 2) << none;
+    QTest::newRow("target centre") << 3 << QPoint(7, 7) << black;
+    QTest::newRow("target outer ring") << 3 << QPoint(1, 7) << black;
+    QTest::newRow("target between rings") << 3 << QPoint(3, 7) << none;
+    QTest::newRow("target corner") << 3 << QPoint(0, 0) << none;
+}
+
+void TestControls::statIcons()
+{
+    QFETCH(int, index);
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, colour);
+    const QImage image = StatIconImage(index);
+    QCOMPARE(image.size(), QSize(16, 16));
+    QVERIFY(image.hasAlphaChannel());
+    const QColor got = image.pixelColor(pixel);
+    if (colour.isValid())
+        QCOMPARE(got, colour);
+    else
+        QCOMPARE(got.alpha(), 0);
+    QCOMPARE(StatIcons().size(), 4);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

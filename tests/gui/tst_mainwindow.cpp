@@ -1,0 +1,729 @@
+// The main window started in-process on a temporary data folder: start-up, settings, the File menu, the
+// refresh entries, the error dialog and the frame. Dialogs are answered through the dialog hooks.
+#include "editor/datafolder.h"
+#include "editor/settings.h"
+#include "editor/templatefile.h"
+#include "editor/ui/application.h"
+#include "editor/ui/controls.h"
+#include "editor/ui/dialogs.h"
+#include "editor/ui/qmvmain.h"
+#include "resources/qmvresources.h"
+#include "vault/records.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray BuiltInVaultBytes()
+{
+    return ReadAll(QString::fromLatin1(BuiltInVaultResource));
+}
+
+QByteArray TemplateBytes(const TemplateBlock& t)
+{
+    return QByteArray(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// The lines of the settings file's MAIN section, as written.
+QStringList IniLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+// Receives the addresses the window hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartOnEmptyFolder();
+    void laterStartKeepsFiles();
+    void vaultOfAnotherVersionIsReplaced_data();
+    void vaultOfAnotherVersionIsReplaced();
+    void unreadableSettingsStillShowWindow();
+    void settingsFileRules();
+    void settingsAppliedAtStart();
+    void settingChangesWriteAndApply();
+    void windowStateFollowsMaxWindow();
+    void defaultTemplateButton();
+    void hintsInStatusBar();
+    void tabClickAndCodeSelection();
+    void newAsksBeforeDiscarding();
+    void loadWarnsAboutVersion();
+    void loadMovesDefaultWhenChosen();
+    void saveAsProposesNameAndWrites();
+    void exitAndCloseAskOnlyWithChanges_data();
+    void exitAndCloseAskOnlyWithChanges();
+    void failingFileShowsErrorAndContinues_data();
+    void failingFileShowsErrorAndContinues();
+    void helpLinksAndHiddenMenus();
+    void frameGeometryAndDeveloperPage();
+
+private:
+    std::unique_ptr<QmvMain> Start(const StartOptions& options = {});
+    QString DataFolder() const { return m_home->path() + QStringLiteral("/data/Quillmoth Studios/Quillmoth Vorlen/"); }
+    QString Ini() const { return DataFolder() + QStringLiteral("qmv.ini"); }
+    template <typename T> static T* Find(QObject* window, const char* name)
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    // Runs an action through the event loop, as a menu choice or shortcut does, so that an error reaches
+    // the application's error report.
+    static void Choose(QmvMain& window, const char* action)
+    {
+        QMetaObject::invokeMethod(Find<QAction>(&window, action), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestMainWindow::initTestCase()
+{
+    InitQmvResources();
+    QVERIFY(!BuiltInVaultBytes().isEmpty());
+}
+
+void TestMainWindow::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
+    dialogs::ResetHooks();
+    QmvApplication::ResetQuitRequested();
+}
+
+void TestMainWindow::cleanup()
+{
+    QVERIFY2(dialogs::HooksEmpty(), "a queued answer was not asked for");
+    m_home.reset();
+}
+
+std::unique_ptr<QmvMain> TestMainWindow::Start(const StartOptions& options)
+{
+    auto window = std::make_unique<QmvMain>(options);
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    if (!finished.wait(5000))
+        qFatal("the start-up tick did not run");
+    return window;
+}
+
+void TestMainWindow::firstStartOnEmptyFolder()
+{
+    QVERIFY(!QDir(DataFolder()).exists());
+    auto window = std::make_unique<QmvMain>();
+    QSignalSpy settingsShown(Find<Page>(window.get(), "tSettings"), &Page::shown);
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    // The first show chose the Settings page and wrote the settings; the template is still empty.
+    QCOMPARE(settingsShown.count(), 1);
+    QCOMPARE(window->State().CurrentTemplate.Name.size(), 0);
+    QVERIFY(finished.wait(5000));
+
+    QCOMPARE(ReadAll(DataFolder() + QStringLiteral("Primary.qmvvault")), BuiltInVaultBytes());
+    const QString defTemp = DataFolder() + QStringLiteral("Default.qmvtemp");
+    QCOMPARE(IniLines(Ini()),
+             (QStringList{"[MAIN]", "MaxWind=0", "OnTop=0", "StartTemp=0", "DefTemp=" + defTemp, "StatView=0",
+                          "RepView=0", "RepEdit=0", "Hints=1", "NameKeep=1", "SortBy=0", "AutoTab=1", "SlotLock=1"}));
+    QCOMPARE(ReadAll(defTemp), DefaultTemplateBytes());
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+    QCOMPARE(window->State().TemplateFileName, defTemp);
+    QVERIFY(!window->State().TemplateChanged);
+    QVERIFY(!window->State().StartingUp);
+    QCOMPARE(window->pgStats()->activePage()->objectName(), QStringLiteral("tStatTab"));
+    QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Default"));
+    QCOMPARE(Find<QSpinBox>(window.get(), "cTemplateLevel")->value(), 50);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillmoth Vorlen v1.127.0.2 [Vorlen Vault - v1 Nov 25, 2020]"));
+    // Without a settings file the report is editable, although the layout has the box checked.
+    QVERIFY(!Find<QCheckBox>(window.get(), "cbReportEditing")->isChecked());
+    QVERIFY(!Find<QPlainTextEdit>(window.get(), "ReportBox")->isReadOnly());
+    QCOMPARE(Find<QPushButton>(window.get(), "bDefaultTemplate")->text(),
+             QStringLiteral("Choose Default Template : Default.qmvtemp"));
+    QCOMPARE(Find<QLabel>(window.get(), "PrimaryStatusText")->text(),
+             QStringLiteral(" Welcome to Quillmoth Vorlen! Hint messages will show here when you hover over items "
+                            "with your mouse."));
+}
+
+void TestMainWindow::laterStartKeepsFiles()
+{
+    Start().reset();
+    const QString vault = DataFolder() + QStringLiteral("Primary.qmvvault");
+    const QString defTemp = DataFolder() + QStringLiteral("Default.qmvtemp");
+    const QByteArray ini = ReadAll(Ini());
+    const QDateTime vaultTime = QFileInfo(vault).lastModified();
+    QVERIFY(QFile::remove(defTemp));
+
+    auto window = std::make_unique<QmvMain>();
+    QSignalSpy settingsShown(Find<Page>(window.get(), "tSettings"), &Page::shown);
+    QSignalSpy statsShown(Find<Page>(window.get(), "tStatTab"), &Page::shown);
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(settingsShown.count(), 0);
+    QVERIFY(statsShown.count() >= 1);
+    QCOMPARE(ReadAll(Ini()), ini);
+    QCOMPARE(QFileInfo(vault).lastModified(), vaultTime);
+    // The deleted default template is written again and loaded.
+    QCOMPARE(ReadAll(defTemp), DefaultTemplateBytes());
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+}
+
+void TestMainWindow::vaultOfAnotherVersionIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("vault");
+    QTest::addColumn<bool>("replaced");
+    ItemBlock header;
+    std::memset(&header, 0, sizeof header);
+    MakeVaultHeader(header);
+    const QByteArray current(reinterpret_cast<const char*>(&header), sizeof header);
+    ItemBlock old = header;
+    old.Name.assign("Vorlen Vault - v0 Jan 01, 2019");
+    QTest::newRow("another version") << QByteArray(reinterpret_cast<const char*>(&old), sizeof old) << true;
+    QTest::newRow("shorter than a record") << current.left(100) << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("this version") << current + QByteArray(288, 'x') << false;
+}
+
+void TestMainWindow::vaultOfAnotherVersionIsReplaced()
+{
+    QFETCH(QByteArray, vault);
+    QFETCH(bool, replaced);
+    QVERIFY(QDir().mkpath(DataFolder()));
+    WriteAll(DataFolder() + QStringLiteral("Primary.qmvvault"), vault);
+    auto window = Start();
+    QCOMPARE(ReadAll(DataFolder() + QStringLiteral("Primary.qmvvault")), replaced ? BuiltInVaultBytes() : vault);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quillmoth Vorlen v1.127.0.2 [Vorlen Vault - v1 Nov 25, 2020]"));
+}
+
+void TestMainWindow::unreadableSettingsStillShowWindow()
+{
+    // A folder where the settings file should be: the read fails, the error is shown, the rest of window
+    // creation is skipped, and the window still comes up with the default template.
+    QVERIFY(QDir().mkpath(Ini()));
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    auto window = std::make_unique<QmvMain>();
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("qmv.ini")));
+    QVERIFY(!QFile::exists(DataFolder() + QStringLiteral("Primary.qmvvault")));
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(!window->State().StartingUp);
+    QVERIFY(!QmvApplication::QuitRequested());
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+    QVERIFY(window->isVisible());
+}
+
+void TestMainWindow::settingsFileRules()
+{
+    QVERIFY(QDir().mkpath(DataFolder()));
+    const QByteArray written = "; kept\r\n[Other]\r\nKey=C:\\Path\\x\r\n[main]\r\nHints=true\r\nSortBy=257\r\n"
+                               "StatView=7\r\nRepEdit=1\r\nDefTemp=C:\\Notes\\plan.txt\r\nUnknown=1\r\n";
+    WriteAll(Ini(), written);
+    auto window = Start();
+    const EditorState& state = window->State();
+    QVERIFY(!state.Settings.Hints);
+    QVERIFY(!Find<QCheckBox>(window.get(), "cbShowHints")->isChecked());
+    QCOMPARE(state.Settings.SortBy, 1);
+    QCOMPARE(Find<DropDownList>(window.get(), "fSortChoice")->itemIndex(), 1);
+    // A value the list cannot show is kept until the next write; the list stays at its entry.
+    QCOMPARE(state.Settings.StatView, 7);
+    QCOMPARE(Find<DropDownList>(window.get(), "cbStatView")->itemIndex(), 0);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->isReadOnly());
+    // A default template without ".qmvtemp" falls back to the data folder's, which is loaded.
+    const QString defTemp = DataFolder() + QStringLiteral("Default.qmvtemp");
+    QCOMPARE(state.Settings.DefTemp, defTemp);
+    QCOMPARE(Find<QPushButton>(window.get(), "bDefaultTemplate")->text(),
+             QStringLiteral("Choose Default Template : Default.qmvtemp"));
+    QCOMPARE(TemplateBytes(state.CurrentTemplate), DefaultTemplateBytes());
+    QCOMPARE(ReadAll(Ini()), written);
+
+    // Any change writes every key from the controls; other sections and keys stay.
+    Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(true);
+    const QString ini = QString::fromUtf8(ReadAll(Ini()));
+    QVERIFY(ini.contains(QStringLiteral("Key=C:\\Path\\x")));
+    QVERIFY(ini.contains(QStringLiteral("Unknown=1")));
+    QVERIFY(ini.contains(QStringLiteral("Hints=1")));
+    QVERIFY(ini.contains(QStringLiteral("StatView=0")));
+    QVERIFY(ini.contains(QStringLiteral("SortBy=1")));
+    QVERIFY(ini.contains(QStringLiteral("DefTemp=") + defTemp));
+    QCOMPARE(window->State().Settings.StatView, 0);
+}
+
+void TestMainWindow::settingsAppliedAtStart()
+{
+    QVERIFY(QDir().mkpath(DataFolder()));
+    WriteAll(Ini(), "[MAIN]\nMaxWind=1\nOnTop=1\nHints=0\nSlotLock=0\nAutoTab=0\nStartTemp=1\n");
+    auto window = Start();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isMaximized());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(Find<QCheckBox>(window.get(), "cbMaxWindow")->isChecked());
+    QVERIFY(Find<QCheckBox>(window.get(), "cbAlwaysOnTop")->isChecked());
+    QVERIFY(!Find<QCheckBox>(window.get(), "cAutoTabbing")->isChecked());
+    QVERIFY(!Find<QCheckBox>(window.get(), "cbLockSlotFilter")->isChecked());
+    QCOMPARE(Find<DropDownList>(window.get(), "cbStartupTemplate")->itemIndex(), 1);
+    QVERIFY(Find<QCheckBox>(window.get(), "cbMaxWindow")->statusTip().isEmpty());
+    // Putting the settings into the controls writes nothing.
+    QCOMPARE(ReadAll(Ini()), QByteArray("[MAIN]\nMaxWind=1\nOnTop=1\nHints=0\nSlotLock=0\nAutoTab=0\nStartTemp=1\n"));
+}
+
+void TestMainWindow::settingChangesWriteAndApply()
+{
+    auto window = Start();
+    auto* lock = Find<QCheckBox>(window.get(), "cbLockSlotFilter");
+    auto* slotFilter = Find<DropDownList>(window.get(), "fSlotFilter");
+    lock->setChecked(false);
+    QVERIFY(slotFilter->isEnabled());
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("SlotLock=0")));
+    lock->setChecked(true);
+    QVERIFY(!slotFilter->isEnabled());
+
+    Find<QCheckBox>(window.get(), "cbReportEditing")->setChecked(true);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->isReadOnly());
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("RepEdit=1")));
+
+    Find<QCheckBox>(window.get(), "cbNameFilter")->setChecked(false);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("NameKeep=0")));
+
+    // A user's choice in a list writes; the report kind takes effect at once.
+    auto* sort = Find<DropDownList>(window.get(), "fSortChoice");
+    window->pgItems()->setActivePage(Find<Page>(window.get(), "tVaultItems"));
+    QSignalSpy vaultShown(Find<Page>(window.get(), "tVaultItems"), &Page::shown);
+    sort->setCurrentIndex(2);
+    emit sort->activated(2);
+    QCOMPARE(window->State().Settings.SortBy, 2);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("SortBy=2")));
+    QCOMPARE(vaultShown.count(), 1);
+
+    // Settings applied while the window starts raise no writes.
+    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
+    startTemp->setItemIndex(1);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("StartTemp=0")));
+    emit startTemp->activated(1);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("StartTemp=1")));
+}
+
+void TestMainWindow::windowStateFollowsMaxWindow()
+{
+    auto window = Start();
+    auto* maxBox = Find<QCheckBox>(window.get(), "cbMaxWindow");
+    maxBox->setChecked(true);
+    QVERIFY(window->isMaximized());
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("MaxWind=1")));
+    maxBox->setChecked(false);
+    QVERIFY(!window->isMaximized());
+    QCOMPARE(window->size(), QSize(1024, 600));
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("MaxWind=0")));
+
+    // Maximising by the title bar checks the box and writes.
+    window->setWindowState(Qt::WindowMaximized);
+    QVERIFY(maxBox->isChecked());
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("MaxWind=1")));
+    window->setWindowState(Qt::WindowNoState);
+    QVERIFY(!maxBox->isChecked());
+
+    // Any write brings a grown window in the normal state back to its minimum size.
+    window->resize(1300, 800);
+    auto* kind = Find<DropDownList>(window.get(), "cbReportDetails");
+    kind->setCurrentIndex(3);
+    emit kind->activated(3);
+    QCOMPARE(window->size(), QSize(1024, 600));
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("RepView=3")));
+
+    Find<QCheckBox>(window.get(), "cbAlwaysOnTop")->setChecked(true);
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+    Find<QCheckBox>(window.get(), "cbAlwaysOnTop")->setChecked(false);
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestMainWindow::defaultTemplateButton()
+{
+    auto window = Start();
+    auto* button = Find<QPushButton>(window.get(), "bDefaultTemplate");
+    const QString chosen = m_home->path() + QStringLiteral("/Mine.qmvtemp");
+    WriteTemplateFile(chosen, DefaultTemplate());
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Default.qmvtemp"));
+    dialogs::QueueFileName(chosen);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window->State().Settings.DefTemp, chosen);
+    QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Mine.qmvtemp"));
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + chosen));
+}
+
+void TestMainWindow::hintsInStatusBar()
+{
+    auto window = Start();
+    auto* status = Find<QLabel>(window.get(), "PrimaryStatusText");
+    auto* maxBox = Find<QCheckBox>(window.get(), "cbMaxWindow");
+    const QString hint = QStringLiteral("Expands the window to your screen, or sets it to it's minimum size (800x600)");
+    QCOMPARE(maxBox->statusTip(), hint);
+    QStatusTipEvent tip(maxBox->statusTip());
+    QCoreApplication::sendEvent(maxBox, &tip);
+    QCOMPARE(status->text(), hint);
+    QVERIFY(maxBox->toolTip().isEmpty());
+
+    Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(false);
+    QVERIFY(maxBox->statusTip().isEmpty());
+    QVERIFY(Find<QAction>(window.get(), "menNewTemplate")->statusTip().isEmpty());
+    Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(true);
+    QCOMPARE(maxBox->statusTip(), hint);
+    QCOMPARE(Find<QAction>(window.get(), "menNewTemplate")->statusTip(), QStringLiteral("Create a new template"));
+}
+
+void TestMainWindow::tabClickAndCodeSelection()
+{
+    auto window = Start();
+    PageControl* items = window->pgItems();
+    auto* vault = Find<Page>(window.get(), "tVaultItems");
+    items->setActivePage(Find<Page>(window.get(), "tItemFilters"));
+    QSignalSpy vaultShown(vault, &Page::shown);
+    QSignalSpy statsShown(Find<Page>(window.get(), "tStatTab"), &Page::shown);
+    // A click on the Vault tab builds the list twice: its show event, then the change event's reload.
+    QTest::mouseClick(items->tabBar(), Qt::LeftButton, {}, items->tabBar()->tabRect(1).center());
+    QCOMPARE(items->activePage(), vault);
+    QCOMPARE(vaultShown.count(), 2);
+    QCOMPARE(statsShown.count(), 0);
+
+    // Selected in code, a page runs its loader once and no change event.
+    vaultShown.clear();
+    auto* report = Find<Page>(window.get(), "tReport");
+    QSignalSpy reportShown(report, &Page::shown);
+    window->pgStats()->setActivePage(report);
+    QCOMPARE(reportShown.count(), 1);
+    items->setActivePage(Find<Page>(window.get(), "tOmnicraft"));
+    items->setActivePage(vault);
+    QCOMPARE(vaultShown.count(), 1);
+
+    // The refresh entry reloads the visible item page; it does nothing while the program starts.
+    window->pgItemsChange(window.get());
+    QCOMPARE(vaultShown.count(), 2);
+    window->State().StartingUp = true;
+    window->pgItemsChange(window.get());
+    window->State().StartingUp = false;
+    QCOMPARE(vaultShown.count(), 2);
+}
+
+void TestMainWindow::newAsksBeforeDiscarding()
+{
+    auto window = Start();
+    window->State().CurrentTemplate.Level = 20;
+    window->State().TemplateChanged = true;
+    dialogs::QueueAnswer(QMessageBox::No);
+    Choose(*window, "menNewTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).caption, QStringLiteral("Discard changes?"));
+    QCOMPARE(dialogs::AskedSoFar().at(0).text,
+             QStringLiteral("Do you really want to discard the changes you have made?"));
+    QCOMPARE(window->State().CurrentTemplate.Level, 20);
+    QVERIFY(window->State().TemplateChanged);
+
+    dialogs::QueueAnswer(QMessageBox::Yes);
+    Choose(*window, "menNewTemplate");
+    QCOMPARE(window->State().CurrentTemplate.Level, 50);
+    QVERIFY(!window->State().TemplateChanged);
+
+    // Without changes nothing is asked.
+    Choose(*window, "menNewTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+}
+
+void TestMainWindow::loadWarnsAboutVersion()
+{
+    auto window = Start();
+    TemplateBlock future = DefaultTemplate();
+    future.Version = 3;
+    future.Level = 33;
+    future.Name.assign("Future");
+    const QString path = m_home->path() + QStringLiteral("/future.qmvtemp");
+    WriteTemplateFile(path, future);
+
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(window->State().CurrentTemplate.Level, 50);
+
+    dialogs::QueueFileName(path);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).caption, QStringLiteral("Quillmoth Vorlen"));
+    QCOMPARE(dialogs::AskedSoFar().at(0).text,
+             QStringLiteral("The version data in the header is v3. If this file came from a future version of "
+                            "Vorlen, data will be lost if resaved..."));
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), TemplateBytes(future));
+    QCOMPARE(window->State().TemplateFileName, path);
+    QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Future"));
+    QCOMPARE(Find<QSpinBox>(window.get(), "cTemplateLevel")->value(), 33);
+    QCOMPARE(window->pgStats()->activePage()->objectName(), QStringLiteral("tStatTab"));
+    QVERIFY(!window->State().TemplateChanged);
+    // The default template stays as chosen.
+    QCOMPARE(window->State().Settings.DefTemp, DataFolder() + QStringLiteral("Default.qmvtemp"));
+
+    // Save As writes version 0.
+    const QString saved = m_home->path() + QStringLiteral("/saved.qmvtemp");
+    dialogs::QueueFileName(saved);
+    Choose(*window, "menSaveAsTemplate");
+    TemplateBlock back;
+    ReadTemplateFile(saved, back);
+    QCOMPARE(back.Version, 0);
+    QCOMPARE(window->State().CurrentTemplate.Version, 0);
+}
+
+void TestMainWindow::loadMovesDefaultWhenChosen()
+{
+    auto window = Start();
+    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
+    startTemp->setCurrentIndex(1);
+    emit startTemp->activated(1);
+    const QString path = m_home->path() + QStringLiteral("/other.qmvtemp");
+    WriteTemplateFile(path, DefaultTemplate());
+    dialogs::QueueFileName(path);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(window->State().Settings.DefTemp, path);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + path));
+    QCOMPARE(Find<QPushButton>(window.get(), "bDefaultTemplate")->text(),
+             QStringLiteral("Choose Default Template : other.qmvtemp"));
+}
+
+void TestMainWindow::saveAsProposesNameAndWrites()
+{
+    auto window = Start();
+    EditorState& state = window->State();
+    // The first proposal is the template's name, since "TemplateName" does not contain it.
+    dialogs::QueueFileName(QString());
+    state.TemplateChanged = true;
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames(), QStringList{QStringLiteral("Default")});
+    QVERIFY(state.TemplateChanged);
+
+    const QString path = m_home->path() + QStringLiteral("/Default Paladin.qmvtemp");
+    dialogs::QueueFileName(path);
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(ReadAll(path), TemplateBytes(state.CurrentTemplate));
+    QCOMPARE(state.TemplateFileName, path);
+    QVERIFY(!state.TemplateChanged);
+    // The last file chosen contains the name, so it is proposed again.
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), path);
+    // A template without a name gets an empty proposal.
+    state.CurrentTemplate.Name.assign("");
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QString());
+    // The default template follows Save As only with "Load Previous template on startup".
+    QCOMPARE(state.Settings.DefTemp, DataFolder() + QStringLiteral("Default.qmvtemp"));
+}
+
+void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Exit") << QStringLiteral("exit");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+}
+
+void TestMainWindow::exitAndCloseAskOnlyWithChanges()
+{
+    QFETCH(QString, how);
+    auto window = Start();
+    const auto leave = [&] {
+        if (how == QLatin1String("exit"))
+            Choose(*window, "menExit");
+        else
+            window->close();
+    };
+    window->State().TemplateChanged = true;
+    dialogs::QueueAnswer(QMessageBox::No);
+    leave();
+    QVERIFY(window->isVisible());
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).text,
+             QStringLiteral("Do you really want to discard the changes you have made and exit?"));
+    dialogs::QueueAnswer(QMessageBox::Yes);
+    leave();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+
+    window->show();
+    window->State().TemplateChanged = false;
+    leave();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+}
+
+void TestMainWindow::failingFileShowsErrorAndContinues_data()
+{
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("continue") << false;
+    QTest::newRow("quit") << true;
+}
+
+void TestMainWindow::failingFileShowsErrorAndContinues()
+{
+    QFETCH(bool, quit);
+    auto window = Start();
+    const QString shortFile = m_home->path() + QStringLiteral("/short.qmvtemp");
+    WriteAll(shortFile, QByteArray(100, '\0'));
+    const QByteArray before = TemplateBytes(window->State().CurrentTemplate);
+    dialogs::QueueFileName(shortFile);
+    dialogs::QueueAnswer(quit ? QMessageBox::Abort : QMessageBox::Ok);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("short.qmvtemp")));
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), before);
+    QCOMPARE(QmvApplication::QuitRequested(), quit);
+    QVERIFY(window->isVisible());
+
+    // A failing write keeps the program running as well.
+    if (!quit) {
+        dialogs::QueueFileName(m_home->path());
+        dialogs::QueueAnswer(QMessageBox::Ok);
+        Choose(*window, "menSaveAsTemplate");
+        QCOMPARE(dialogs::AskedSoFar().size(), 2);
+        QVERIFY(window->isVisible());
+    }
+}
+
+void TestMainWindow::helpLinksAndHiddenMenus()
+{
+    auto window = Start();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    for (const char* name : {"helpItchio", "helpDiscord", "helpPaypal"})
+        Choose(*window, name);
+    QCOMPARE(catcher.urls.size(), 3);
+    for (const QUrl& url : catcher.urls)
+        QVERIFY(url.isValid() && !url.host().isEmpty());
+
+    auto* twitch = Find<QAction>(window.get(), "helpTwitch");
+    QVERIFY(!twitch->isVisible());
+    QVERIFY(!twitch->isEnabled());
+    QCOMPARE(twitch->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    twitch->trigger();
+    QCOMPARE(catcher.urls.size(), 3);
+    auto* extract = Find<QAction>(window.get(), "mnuExtract");
+    QVERIFY(!extract->isVisible() && !extract->isEnabled());
+    QVERIFY(!Find<QMenu>(window.get(), "menVault")->menuAction()->isVisible());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    struct Item {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    for (const Item& item :
+         {Item{"menNewTemplate", "&New", "Ctrl+N"}, Item{"menLoadTemplate", "&Load", "Ctrl+L"},
+          Item{"menSaveAsTemplate", "Save &As", "Ctrl+S"}, Item{"menExit", "E&xit", "Ctrl+Q"},
+          Item{"helpDiscord", "Join our &Discord", "Ctrl+J"}, Item{"helpPaypal", "Support us on &Paypal", "Ctrl+P"}}) {
+        auto* action = Find<QAction>(window.get(), item.name);
+        QCOMPARE(action->text(), QString::fromLatin1(item.caption));
+        QCOMPARE(action->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)));
+    }
+}
+
+void TestMainWindow::frameGeometryAndDeveloperPage()
+{
+    auto window = Start();
+    QCOMPARE(window->minimumSize(), QSize(1024, 600));
+    window->resize(1400, 900);
+    QCoreApplication::processEvents();
+    QCOMPARE(Find<QGroupBox>(window.get(), "gbOverview")->width(), 250);
+    QCOMPARE(window->pgStats()->width(), 400);
+    QVERIFY(window->pgItems()->width() > 364);
+    QVERIFY(!window->pgStats()->isTabVisible(4));
+    QCOMPARE(window->pgItems()->count(), 5);
+    QCOMPARE(window->pgStats()->count(), 5);
+    window.reset();
+
+    StartOptions developer;
+    developer.developer = true;
+    window = Start(developer);
+    QVERIFY(window->pgStats()->isTabVisible(4));
+    QCOMPARE(Find<ListBox>(window.get(), "manRegStats")->count(), 32);
+    QCOMPARE(Find<ListBox>(window.get(), "manMythStats")->count(), 21);
+    QVERIFY(!Find<QLabel>(window.get(), "invislabel")->isVisibleTo(window.get()));
+
+    // The developer page's button opens the compiler window modally; the window waits until it closes.
+    QString opened;
+    QTimer::singleShot(0, window.get(), [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bJsonCompiler"), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("FrmJSONCompiler"));
+}
+
+int main(int argc, char** argv)
+{
+    QmvApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QmvApplication::SetQuitEndsLoop(false);
+    dialogs::SetAnswersRequired(true);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
