@@ -1,6 +1,7 @@
 #include "editor/report.h"
 
 #include "editor/bonustext.h"
+#include "editor/buildlinks.h"
 #include "editor/gemtables.h"
 #include "editor/indexerror.h"
 #include "vault/codesets.h"
@@ -22,8 +23,9 @@ const char* const ReportKindNames[ReportKindCount] = {
 };
 
 const char* const ReportDownloadAddress = "https://quillmoth-vorlen.example/download";
-const char* const ForumAddress = "https://forums.darkageofcamelot.com/";
-const char* const PasteSiteAddress = "https://pastebin.com/";
+// Build settings (cmake/QmvLinks.cmake).
+const char* const ForumAddress = QMV_URL_FORUM;
+const char* const PasteSiteAddress = QMV_URL_PASTE;
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "editor/ui/qmvmain.h"
 
 #include "compiler/ui/frmjsoncompiler.h"
+#include "editor/buildlinks.h"
 #include "editor/datafolder.h"
 #include "editor/settings.h"
 #include "editor/templatefile.h"
 #include "editor/ui/application.h"
-#include "editor/ui/buildlinks.h"
 #include "editor/ui/controls.h"
 #include "editor/ui/dialogs.h"
 #include "editor/ui/itempages.h"
