@@ -494,7 +494,7 @@ void QmvMain::WriteIniFile(QObject* sender)
 void QmvMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange && tSettings)
         FormWindowStateChange(this);
 }
 
@@ -721,7 +721,7 @@ void QmvMain::bJsonCompilerClick(QObject*)
 
 bool QmvMain::event(QEvent* event)
 {
-    if (event->type() == QEvent::StatusTip) {
+    if (event->type() == QEvent::StatusTip && PrimaryStatus) {
         PrimaryStatus->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }

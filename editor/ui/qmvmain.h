@@ -114,28 +114,28 @@ private:
     QString m_saveFileName = QStringLiteral("TemplateName");
 
     // Template data band and overview.
-    QGroupBox* gbTemplateData;
-    QLineEdit* cTemplateName;
-    DropDownList* cTemplateClass;
-    QSpinBox* cTemplateLevel;
-    QGroupBox* gbOverview;
-    ListBox* cEquip;
-    RadioGroup* rSlotChoice;
-    QLabel* PrimaryStatus;
+    QGroupBox* gbTemplateData = nullptr;
+    QLineEdit* cTemplateName = nullptr;
+    DropDownList* cTemplateClass = nullptr;
+    QSpinBox* cTemplateLevel = nullptr;
+    QGroupBox* gbOverview = nullptr;
+    ListBox* cEquip = nullptr;
+    RadioGroup* rSlotChoice = nullptr;
+    QLabel* PrimaryStatus = nullptr;
 
-    PageControl* m_pgItems;
-    PageControl* m_pgStats;
-    FiltersPage* tItemFilters;
-    VaultPage* tVaultItems;
-    ManualEditPage* tManEditTab;
-    SpellcraftPage* tCrafting;
-    OmnicraftPage* tOmnicraft;
-    StatsPage* tStatTab;
-    ReportPage* tReport;
-    SettingsPage* tSettings;
-    PatchNotesPage* tPatch;
-    DevPage* tDevTab;
+    PageControl* m_pgItems = nullptr;
+    PageControl* m_pgStats = nullptr;
+    FiltersPage* tItemFilters = nullptr;
+    VaultPage* tVaultItems = nullptr;
+    ManualEditPage* tManEditTab = nullptr;
+    SpellcraftPage* tCrafting = nullptr;
+    OmnicraftPage* tOmnicraft = nullptr;
+    StatsPage* tStatTab = nullptr;
+    ReportPage* tReport = nullptr;
+    SettingsPage* tSettings = nullptr;
+    PatchNotesPage* tPatch = nullptr;
+    DevPage* tDevTab = nullptr;
 
-    QTimer* m_startup;
-    QTimer* tmSearch;
+    QTimer* m_startup = nullptr;
+    QTimer* tmSearch = nullptr;
 };
