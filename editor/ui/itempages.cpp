@@ -48,6 +48,8 @@ VaultPage::VaultPage(EditorHost& host, QWidget* parent)
       fSortChoice(new DropDownList(QStringLiteral("fSortChoice"), this))
 {
     eNameFilter->setObjectName(QStringLiteral("eNameFilter"));
+    eNameFilter->setPlaceholderText(tr("Item Name Filter"));
+    SetLongHint(eNameFilter, tr("If you would like to filter by the item's name, enter part of the name here."));
     cbNameFilter->setObjectName(QStringLiteral("cbNameFilter"));
     QFont bold = cbNameFilter->font();
     bold.setBold(true);

@@ -424,6 +424,13 @@ void TestMainWindow::hintsInStatusBar()
 
     Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(false);
     QVERIFY(maxBox->statusTip().isEmpty());
+    // The vault name filter keeps its own hint.
+    auto* nameFilter = Find<QLineEdit>(window.get(), "eNameFilter");
+    QCOMPARE(nameFilter->statusTip(),
+             QStringLiteral("If you would like to filter by the item's name, enter part of the name here."));
+    QStatusTipEvent nameTip(nameFilter->statusTip());
+    QCoreApplication::sendEvent(nameFilter, &nameTip);
+    QCOMPARE(status->text(), nameFilter->statusTip());
     QVERIFY(Find<QAction>(window.get(), "menNewTemplate")->statusTip().isEmpty());
     Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(true);
     QCOMPARE(maxBox->statusTip(), hint);
