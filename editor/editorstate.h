@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/settings.h"
+#include "editor/statrows.h"
 #include "editor/templaterecord.h"
 
 #include <QString>
@@ -24,4 +25,11 @@ struct EditorState {
     bool TemplateChanged = false;
     // Set while a page loader fills its controls: change handlers neither mark nor refresh.
     bool ControlsLoading = false;
+
+    // Set by every class change (also a load's): the attribute the class's Acuity adds to (5..8, 0 none) and
+    // the absorb filter of its armour (1..5, 0 none).
+    std::uint8_t AcuityStat = 0;
+    std::uint8_t ClassArmorFilter = 0;
+    // The stats list's tables and rows as the latest stats refresh left them; the report reads them back.
+    StatModel Stats;
 };

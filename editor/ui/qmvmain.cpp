@@ -2,7 +2,9 @@
 
 #include "compiler/ui/frmjsoncompiler.h"
 #include "editor/buildlinks.h"
+#include "editor/classlevel.h"
 #include "editor/datafolder.h"
+#include "editor/indexerror.h"
 #include "editor/settings.h"
 #include "editor/templatefile.h"
 #include "editor/ui/application.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +47,8 @@ namespace
 
 constexpr int MinWidth = 1024;
 constexpr int MinHeight = 600;
+// The template's name holds 76 characters; the box lets the user type 51.
+constexpr int TemplateNameCapacity = 76;
 
 const QString DiscardCaption = QStringLiteral("Discard changes?");
 const QString DiscardText = QStringLiteral("Do you really want to discard the changes you have made?");
@@ -163,6 +168,8 @@ void QmvMain::BuildRegions()
     cTemplateLevel->setObjectName(QStringLiteral("cTemplateLevel"));
     cTemplateLevel->setRange(5, 50);
     cTemplateLevel->setValue(50);
+    // A typed level counts once it is confirmed, not at every digit.
+    cTemplateLevel->setKeyboardTracking(false);
     auto* band = new QHBoxLayout(gbTemplateData);
     band->addWidget(Panel(QStringLiteral("panTempName"), tr("Template Name"), cTemplateName, gbTemplateData), 3);
     band->addWidget(Panel(QStringLiteral("panClassName"), tr("Class"), cTemplateClass, gbTemplateData), 2);
@@ -284,6 +291,16 @@ void QmvMain::BuildRegions()
     connect(m_pgStats, &PageControl::pageChanged, this, [this] { pgStatsChange(m_pgStats); });
     connect(tDevTab->bJsonCompiler, &QPushButton::clicked, this,
             [this] { bJsonCompilerClick(tDevTab->bJsonCompiler); });
+
+    // Class, level and name; a load shows the stored values without these user branches (see LoadTemplate).
+    connect(cTemplateClass, &DropDownList::userChanged, this, [this] { cTemplateClassChange(cTemplateClass); });
+    connect(cTemplateLevel, &QSpinBox::valueChanged, this, [this] { cTemplateLevelEditingDone(cTemplateLevel); });
+    connect(cTemplateName, &QLineEdit::textChanged, this, [this] { cTemplateNameEditingDone(cTemplateName); });
+    connect(tStatTab, &StatsPage::refreshed, this, [this](QObject* sender) {
+        m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
+        if (m_pgStats->activePage() == tReport)
+            tReport->bRepRefreshClick(sender);
+    });
 }
 
 void QmvMain::BuildMenus()
@@ -569,6 +586,13 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
 {
     TemplateBlock work;
     ReadTemplateFile(fileName, work);
+    // The class box cannot show a class past its list; such a file is refused before it replaces anything.
+    if (work.Class >= codes::ClassCount)
+        throw IndexError(tr("%1: the class number %2 is not in the class list (0 to %3); the template was not "
+                            "loaded.")
+                             .arg(QDir::toNativeSeparators(fileName))
+                             .arg(work.Class)
+                             .arg(codes::ClassCount - 1));
     m_state.CurrentTemplate = work;
     const QString warning = TemplateVersionWarning(work);
     if (!warning.isEmpty())
@@ -582,11 +606,13 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
     m_pgStats->setActivePage(tStatTab);
     cTemplateName->setText(FromCp1252(work.Name.view()));
     cTemplateClass->setItemIndex(work.Class);
+    cTemplateClassChange(sender);
     {
-        // Showing the stored level is no level change of the user's.
+        // Showing the stored level is no level change of the user's: the slot filters keep their levels.
         const QSignalBlocker blocker(cTemplateLevel);
         cTemplateLevel->setValue(work.Level);
     }
+    cTemplateLevelEditingDone(sender);
     pgItemsChange(sender);
     tStatTab->iStats->clearSelection();
     pgStatsChange(sender);
@@ -660,6 +686,48 @@ void QmvMain::closeEvent(QCloseEvent* event)
 }
 
 void QmvMain::mnuExtractClick(QObject*) {}
+
+// ---- Class, level and name ----
+
+void QmvMain::UpdateClassRealm()
+{
+    ::UpdateClassRealm(m_state.CurrentTemplate);
+}
+
+void QmvMain::cTemplateClassChange(QObject* sender)
+{
+    TemplateBlock& t = m_state.CurrentTemplate;
+    t.Class = static_cast<std::uint8_t>(qMax(0, cTemplateClass->itemIndex()));
+    UpdateClassRealm();
+    m_state.AcuityStat = AcuityStatOf(t.Class);
+    m_state.ClassArmorFilter = ClassArmorFilterOf(t.Class, m_state.ClassArmorFilter);
+    if (sender != cTemplateClass)
+        return;
+    ApplyClassToSlotFilters(t, m_state.ClassArmorFilter);
+    m_state.TemplateChanged = true;
+    pgItemsChange(sender);
+    tStatTab->StatRefresh(sender);
+}
+
+void QmvMain::cTemplateLevelEditingDone(QObject* sender)
+{
+    TemplateBlock& t = m_state.CurrentTemplate;
+    t.Level = static_cast<std::uint8_t>(cTemplateLevel->value() & 0xFF);
+    pgStatsChange(sender);
+    if (sender != cTemplateLevel)
+        return;
+    ApplyLevelToSlotFilters(t, t.Level);
+    m_state.TemplateChanged = true;
+    pgItemsChange(sender);
+}
+
+void QmvMain::cTemplateNameEditingDone(QObject*)
+{
+    if (m_state.StartingUp)
+        return;
+    m_state.CurrentTemplate.Name.assign(ToCp1252(cTemplateName->text().left(TemplateNameCapacity)));
+    m_state.TemplateChanged = true;
+}
 
 // ---- Refresh entries ----
 

@@ -68,6 +68,12 @@ public:
     void menExitClick(QObject* sender);
     void mnuExtractClick(QObject* sender);
 
+    // Class, level and name.
+    void cTemplateClassChange(QObject* sender);
+    void cTemplateLevelEditingDone(QObject* sender);
+    void cTemplateNameEditingDone(QObject* sender);
+    void UpdateClassRealm();
+
     // Refresh entries.
     void pgItemsChange(QObject* sender) override;
     void pgStatsChange(QObject* sender) override;

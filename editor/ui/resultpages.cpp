@@ -47,58 +47,6 @@ ListBox* ListOf(const QString& name, std::span<const char* const> lines, QWidget
 
 } // namespace
 
-StatsPage::StatsPage(EditorHost& host, QWidget* parent)
-    : EditorPage(QStringLiteral("tStatTab"), host, parent),
-      cbStatView(new DropDownList(QStringLiteral("cbStatView"), this)), iStats(new QTreeWidget(this))
-{
-    cbStatView->setLines({tr("Only show stats that are being impacted by equipment"),
-                          tr("Display all stats... Yes, all of them (Use to remind yourself what there is?)")});
-    SetLongHint(cbStatView,
-                tr("Can be set to show every possible stat, or just those that have points assigned to them."));
-    iStats->setObjectName(QStringLiteral("iStats"));
-    iStats->setRootIsDecorated(false);
-    iStats->setHeaderLabels({tr("Stat"), tr("Total"), tr("Cap"), tr("Diff")});
-    iStats->header()->setStretchLastSection(false);
-    iStats->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    iStats->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cbStatView);
-    layout->addWidget(iStats);
-}
-
-void StatsPage::StatRefresh(QObject*)
-{
-    if (State().ControlsLoading)
-        return;
-}
-
-ReportPage::ReportPage(EditorHost& host, QWidget* parent)
-    : EditorPage(QStringLiteral("tReport"), host, parent),
-      cbReportDetails(new DropDownList(QStringLiteral("cbReportDetails"), this)),
-      cbReportEditing(CheckBox(QStringLiteral("cbReportEditing"), tr("Prevent report editing"), true, this)),
-      ReportBox(new QPlainTextEdit(this))
-{
-    cbReportDetails->setLines(
-        {tr("Show full item details"), tr("Vault items show name only, rest shows full stats"),
-         tr("Vault items only with stats"), tr("Vault items only without stats"),
-         tr("Manual edits only (always with stats)"), tr("Spellcrafted items only (always with stats)"),
-         tr("Show only template overall stats"), tr("Equipment Overview Only"), tr("Procs/Charges Only")});
-    SetLongHint(cbReportDetails, tr("Chooses the format the report will take when generated."));
-    SetLongHint(cbReportEditing, tr("This enables/disables the ability to manually edit the report."));
-    ReportBox->setObjectName(QStringLiteral("ReportBox"));
-    ReportBox->setReadOnly(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cbReportDetails);
-    layout->addWidget(cbReportEditing);
-    layout->addWidget(ReportBox);
-}
-
-void ReportPage::bRepRefreshClick(QObject*)
-{
-    if (State().ControlsLoading)
-        return;
-}
-
 SettingsPage::SettingsPage(EditorHost& host, QWidget* parent)
     : EditorPage(QStringLiteral("tSettings"), host, parent),
       qmvWelcomeMemo(Memo(QStringLiteral("qmvWelcomeMemo"), texts::WelcomeText(), this)),

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "editor/ui/editorpage.h"
+#include "editor/ui/reportpage.h"
+#include "editor/ui/statspage.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -10,35 +12,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTreeWidget;
-
-// tStatTab: the stat list and the influence view.
-class StatsPage : public EditorPage
-{
-    Q_OBJECT
-public:
-    StatsPage(EditorHost& host, QWidget* parent = nullptr);
-    // Rebuilds the stat list; nothing while a loader fills its controls.
-    void StatRefresh(QObject* sender);
-    void load(QObject* sender) override { StatRefresh(sender); }
-
-    DropDownList* cbStatView;
-    QTreeWidget* iStats;
-};
-
-// tReport: the report of the current template.
-class ReportPage : public EditorPage
-{
-    Q_OBJECT
-public:
-    ReportPage(EditorHost& host, QWidget* parent = nullptr);
-    // Rebuilds the report; nothing while a loader fills its controls.
-    void bRepRefreshClick(QObject* sender);
-    void load(QObject* sender) override { bRepRefreshClick(sender); }
-
-    DropDownList* cbReportDetails;
-    QCheckBox* cbReportEditing;
-    QPlainTextEdit* ReportBox;
-};
 
 // tSettings: the welcome text above the start-up options.
 class SettingsPage : public EditorPage
