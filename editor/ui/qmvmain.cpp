@@ -11,6 +11,7 @@
 #include "editor/ui/controls.h"
 #include "editor/ui/dialogs.h"
 #include "editor/ui/itempages.h"
+#include "editor/ui/nameedit.h"
 #include "editor/ui/resultpages.h"
 #include "editor/ui/staticons.h"
 #include "editor/ui/texts.h"
@@ -157,7 +158,7 @@ void QmvMain::BuildRegions()
     gbTemplateData->setFixedHeight(65);
     cTemplateName = new QLineEdit(gbTemplateData);
     cTemplateName->setObjectName(QStringLiteral("cTemplateName"));
-    cTemplateName->setMaxLength(51);
+    LimitTypedLength(cTemplateName, 51, TemplateNameCapacity);
     cTemplateName->setPlaceholderText(tr("Template Name"));
     cTemplateClass = new DropDownList(QStringLiteral("cTemplateClass"), gbTemplateData);
     QStringList classes;
@@ -604,18 +605,23 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
     tVaultItems->eNameFilter->clear();
     cEquipSelectionChange(this, true);
     m_pgStats->setActivePage(tStatTab);
-    cTemplateName->setText(FromCp1252(work.Name.view()));
-    cTemplateClass->setItemIndex(work.Class);
-    cTemplateClassChange(sender);
-    {
-        // Showing the stored level is no level change of the user's: the slot filters keep their levels.
-        const QSignalBlocker blocker(cTemplateLevel);
-        cTemplateLevel->setValue(work.Level);
+    // A field past its name list ends the refresh; the message says which file carries it.
+    try {
+        cTemplateName->setText(FromCp1252(work.Name.view()));
+        cTemplateClass->setItemIndex(work.Class);
+        cTemplateClassChange(sender);
+        {
+            // Showing the stored level is no level change of the user's: the slot filters keep their levels.
+            const QSignalBlocker blocker(cTemplateLevel);
+            cTemplateLevel->setValue(work.Level);
+        }
+        cTemplateLevelEditingDone(sender);
+        pgItemsChange(sender);
+        tStatTab->iStats->clearSelection();
+        pgStatsChange(sender);
+    } catch (const IndexError& e) {
+        throw IndexError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), e.message()));
     }
-    cTemplateLevelEditingDone(sender);
-    pgItemsChange(sender);
-    tStatTab->iStats->clearSelection();
-    pgStatsChange(sender);
     m_state.TemplateChanged = false;
 }
 

@@ -1,0 +1,489 @@
+// The window's class, level and name controls, the Stats page with its influence memo and the Report page,
+// driven in the started main window on a temporary data folder. Dialogs are answered through the hooks.
+#include "editor/influence.h"
+#include "editor/overview.h"
+#include "editor/report.h"
+#include "editor/statrows.h"
+#include "editor/ui/application.h"
+#include "editor/ui/controls.h"
+#include "editor/ui/dialogs.h"
+#include "editor/ui/qmvmain.h"
+#include "editor/ui/statspage.h"
+#include "resources/qmvresources.h"
+#include "tests/gui/richtemplate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace
+{
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// The six texts of a list row, as the report and the memo read them.
+QStringList RowTexts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int c = 0; c < 6; ++c)
+        texts.append(item->text(c));
+    return texts;
+}
+
+} // namespace
+
+class TestStatsPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadShowsTemplateInEveryView();
+    void statViewListsEveryRow();
+    void userClassChangeRewritesFilters();
+    void userLevelChangePullsFilters();
+    void nameEditStoresName();
+    void rowSelectionOpensInfluenceMemo();
+    void reportButtons();
+    void reportSaveFailsWithMessage();
+    void damagedTemplateShowsErrorAndContinues_data();
+    void damagedTemplateShowsErrorAndContinues();
+
+private:
+    std::unique_ptr<QmvMain> Start();
+    // Loads a template file through the File menu, as a user does.
+    void Load(QmvMain& window, const TemplateBlock& t, const QString& name = QStringLiteral("rich.qmvtemp"));
+    template <typename T> static T* Find(QObject* window, const char* name)
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    static QTreeWidgetItem* RowOf(QmvMain& window, int archtype, int stat)
+    {
+        auto* list = Find<QTreeWidget>(&window, "iStats");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (item->text(4).toInt() == archtype && item->text(5).toInt() == stat)
+                return item;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestStatsPage::initTestCase()
+{
+    InitQmvResources();
+}
+
+void TestStatsPage::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
+    dialogs::ResetHooks();
+    QmvApplication::ResetQuitRequested();
+}
+
+void TestStatsPage::cleanup()
+{
+    QVERIFY2(dialogs::HooksEmpty(), "a queued answer was not asked for");
+    m_home.reset();
+}
+
+std::unique_ptr<QmvMain> TestStatsPage::Start()
+{
+    auto window = std::make_unique<QmvMain>();
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    if (!finished.wait(5000))
+        qFatal("the start-up tick did not run");
+    return window;
+}
+
+void TestStatsPage::Load(QmvMain& window, const TemplateBlock& t, const QString& name)
+{
+    const QString path = m_home->path() + QLatin1Char('/') + name;
+    QVERIFY(rich::Write(path, t));
+    window.State().TemplateChanged = false;
+    dialogs::QueueFileName(path);
+    QMetaObject::invokeMethod(Find<QAction>(&window, "menLoadTemplate"), &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+}
+
+void TestStatsPage::loadShowsTemplateInEveryView()
+{
+    auto window = Start();
+    const auto rich = rich::Template();
+    Load(*window, *rich);
+    const EditorState& state = window->State();
+
+    // The load keeps every byte of the file, slot filters included, and leaves the template unchanged.
+    QCOMPARE(rich::Bytes(state.CurrentTemplate), rich::Bytes(*rich));
+    QVERIFY(!state.TemplateChanged);
+    QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Rich Wizard"));
+    QCOMPARE(Find<DropDownList>(window.get(), "cTemplateClass")->currentText(), QStringLiteral("Wizard (Albion)"));
+    QCOMPARE(Find<QSpinBox>(window.get(), "cTemplateLevel")->value(), 50);
+    QCOMPARE(int(state.AcuityStat), 6);
+    QCOMPARE(int(state.ClassArmorFilter), 1);
+
+    // The list shows the model's rows: texts, icons and colours; only the four visible columns, no header.
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    QVERIFY(list->isHeaderHidden());
+    QVERIFY(list->isColumnHidden(4) && list->isColumnHidden(5));
+    QVERIFY(!list->isColumnHidden(3));
+    QCOMPARE(list->topLevelItemCount(), static_cast<int>(state.Stats.Rows.size()));
+    QVERIFY(list->topLevelItemCount() > 8);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const StatRow& row = state.Stats.Rows[static_cast<std::size_t>(i)];
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        QCOMPARE(RowTexts(item), (QStringList{row.Caption, row.Total, row.Cap, row.Diff, row.A, row.B}));
+        QVERIFY(!item->icon(0).isNull());
+        const StatRowColors colors = StatRowColorsFor(row.ImageIndex);
+        QCOMPARE(item->foreground(1).color().rgb() & 0xFFFFFF, colors.Text);
+        if (row.IsHeader())
+            QCOMPARE(item->background(0).color(), QColor(0, 255, 255));
+    }
+    // Acuity counts as Intelligence: 15 + 10 + 14 + 2 + 5 (the ring's bonus level is above 50).
+    const QTreeWidgetItem* intel = RowOf(*window, 1, 6);
+    QVERIFY(intel);
+    QCOMPARE(intel->text(1), QStringLiteral("46"));
+    QCOMPARE(RowOf(*window, 1, 11)->text(0), QStringLiteral("Acuity (Added to Int)"));
+    // The Myth reduction raises Crush, Slash and Thrust.
+    QCOMPARE(RowOf(*window, 2, 2)->text(1), QStringLiteral("3"));
+
+    // The Report page shows the report of the template as the stats refresh left it.
+    auto* box = Find<QPlainTextEdit>(window.get(), "ReportBox");
+    const QStringList expected = BuildTemplateReport(state.CurrentTemplate, ReportFull, state.Stats.Rows,
+                                                     state.Stats.Caps, OverviewRowTexts(state.CurrentTemplate));
+    QCOMPARE(box->toPlainText(), expected.join(QLatin1Char('\n')));
+    QVERIFY(box->toPlainText().startsWith(
+        QStringLiteral("Quillmoth Vorlen v1.127.0.2 Template\nTemplate: Rich Wizard (Lv50)\n")));
+    QVERIFY(box->toPlainText().contains(QStringLiteral(" - Intelligence : 46 /")));
+
+    // A change of kind rebuilds at once.
+    auto* kind = Find<DropDownList>(window.get(), "cbReportDetails");
+    kind->setCurrentIndex(ReportProcsCharges);
+    emit kind->activated(ReportProcsCharges);
+    QVERIFY(box->toPlainText().startsWith(QStringLiteral("Quillmoth Vorlen v1.127.0.2 proc/charges overview")));
+}
+
+void TestStatsPage::statViewListsEveryRow()
+{
+    auto window = Start();
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    // The default template has nothing equipped: only the eight section headers.
+    QCOMPARE(list->topLevelItemCount(), 8);
+    auto* view = Find<DropDownList>(window.get(), "cbStatView");
+    view->setCurrentIndex(1);
+    emit view->activated(1);
+    QCOMPARE(window->State().Settings.StatView, 1);
+    QCOMPARE(list->topLevelItemCount(), 234);
+    view->setCurrentIndex(0);
+    emit view->activated(0);
+    QCOMPARE(list->topLevelItemCount(), 8);
+}
+
+void TestStatsPage::userClassChangeRewritesFilters()
+{
+    auto window = Start();
+    auto rich = rich::Template();
+    for (int s = 0; s < SlotCount; ++s)
+        rich->Filters[s].AbsorbFilter = 3;
+    Load(*window, *rich);
+    EditorState& state = window->State();
+    QCOMPARE(state.CurrentTemplate.Filters[0].AbsorbFilter, 3); // a load leaves the filters as stored
+
+    auto* classes = Find<DropDownList>(window.get(), "cTemplateClass");
+    classes->setCurrentIndex(22);
+    emit classes->activated(22);
+    const TemplateBlock& t = state.CurrentTemplate;
+    QCOMPARE(int(t.Class), 22);
+    QCOMPARE(int(t.Realm), 3);
+    QCOMPARE(int(t.ClassBit), 16);
+    QCOMPARE(int(state.AcuityStat), 0);
+    QCOMPARE(int(state.ClassArmorFilter), 2);
+    for (const FilterBlock& f : t.Filters) {
+        QCOMPARE(int(f.Class), 22);
+        QCOMPARE(int(f.Realm), 3);
+        QCOMPARE(int(f.AbsorbFilter), f.Slot >= 8 && f.Slot <= 13 ? 2 : 0);
+    }
+    QVERIFY(state.TemplateChanged);
+    // The stats follow: the Acuity no longer counts as Intelligence.
+    QCOMPARE(RowOf(*window, 1, 11)->text(0), QStringLiteral("Acuity (Added to ?)"));
+    QCOMPARE(RowOf(*window, 1, 6)->text(1), QStringLiteral("41"));
+}
+
+void TestStatsPage::userLevelChangePullsFilters()
+{
+    auto window = Start();
+    auto rich = rich::Template();
+    for (int s = 0; s < SlotCount; ++s) {
+        rich->Filters[s].MinBLV = s % 2 ? 45 : 30;
+        rich->Filters[s].MaxBLV = 51;
+    }
+    Load(*window, *rich);
+    EditorState& state = window->State();
+    const QString strengthCapAt50 = RowOf(*window, 1, 6)->text(2);
+
+    Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(40);
+    QCOMPARE(int(state.CurrentTemplate.Level), 40);
+    for (int s = 0; s < SlotCount; ++s) {
+        QCOMPARE(int(state.CurrentTemplate.Filters[s].MaxBLV), 40);
+        QCOMPARE(int(state.CurrentTemplate.Filters[s].MinBLV), s % 2 ? 40 : 30);
+    }
+    QVERIFY(state.TemplateChanged);
+    QVERIFY(RowOf(*window, 1, 6)->text(2) != strengthCapAt50);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->toPlainText().contains(QStringLiteral("(Lv40)")));
+
+    // Loading a template of another level shows it without touching the stored bonus levels.
+    rich->Level = 30;
+    Load(*window, *rich, QStringLiteral("level30.qmvtemp"));
+    QCOMPARE(Find<QSpinBox>(window.get(), "cTemplateLevel")->value(), 30);
+    QCOMPARE(rich::Bytes(state.CurrentTemplate), rich::Bytes(*rich));
+    QVERIFY(!state.TemplateChanged);
+}
+
+void TestStatsPage::nameEditStoresName()
+{
+    auto window = Start();
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->clear();
+    window->State().TemplateChanged = false;
+    QTest::keyClicks(name, QStringLiteral("Mine"));
+    QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray("Mine"));
+    QVERIFY(window->State().TemplateChanged);
+
+    // Typing stops at 51 characters; a loaded name of 76 is shown and stored whole.
+    name->clear();
+    QTest::keyClicks(name, QString(60, QLatin1Char('x')));
+    QCOMPARE(window->State().CurrentTemplate.Name.size(), 51);
+    auto rich = rich::Template();
+    rich::Name(rich->Name, QByteArray(76, 'y').constData());
+    Load(*window, *rich);
+    QCOMPARE(name->text(), QString(76, QLatin1Char('y')));
+    QCOMPARE(window->State().CurrentTemplate.Name.size(), 76);
+    // The user can shorten such a name, not lengthen it.
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, QStringLiteral("zz"));
+    QCOMPARE(window->State().CurrentTemplate.Name.size(), 75);
+    // The report picks the name up at its next rebuild.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bRepRefresh"), Qt::LeftButton);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")
+                ->toPlainText()
+                .contains(QStringLiteral("Template: %1 (Lv50)").arg(QString(75, QLatin1Char('y')))));
+}
+
+void TestStatsPage::rowSelectionOpensInfluenceMemo()
+{
+    auto window = Start();
+    Load(*window, *rich::Template());
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    auto* memo = Find<QPlainTextEdit>(window.get(), "mItemInfluence");
+    QCOMPARE(memo->height(), 0);
+
+    QTreeWidgetItem* intel = RowOf(*window, 1, 6);
+    list->setCurrentItem(intel);
+    QCOMPARE(memo->height(), 200);
+    const TemplateBlock& t = window->State().CurrentTemplate;
+    StatBonus key{};
+    key.Archtype = 1;
+    key.Stat = 6;
+    const QString lines = InfluenceLines(t, key, OverviewRowTexts(t)).join(QLatin1Char('\n'));
+    QCOMPARE(memo->toPlainText(), lines);
+    // Every Intelligence source, the acuity and the ring beyond the level included.
+    QVERIFY(lines.startsWith(QStringLiteral("Stats effecting: Intelligence\n")));
+    QVERIFY(lines.contains(QStringLiteral("Acuity : 5")));
+    QVERIFY(lines.contains(QStringLiteral("Ring of Ages")));
+    QVERIFY(lines.contains(QStringLiteral("Gem 1 : Intelligence : 2")));
+
+    // A section header leaves the memo as it was.
+    list->setCurrentItem(list->topLevelItem(0));
+    QCOMPARE(memo->height(), 200);
+    QCOMPARE(memo->toPlainText(), lines);
+
+    // Another row replaces the lines; no selection closes the memo.
+    list->setCurrentItem(RowOf(*window, 2, 4));
+    QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Stats effecting: Heat Resist")));
+    list->clearSelection();
+    QCOMPARE(memo->height(), 0);
+    QVERIFY(memo->toPlainText().isEmpty());
+
+    // A rebuild leaves no row selected, so it closes the memo too.
+    list->setCurrentItem(RowOf(*window, 1, 6));
+    QCOMPARE(memo->height(), 200);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bRepRefresh"), Qt::LeftButton);
+    QCOMPARE(memo->height(), 200);
+    auto* view = Find<DropDownList>(window.get(), "cbStatView");
+    view->setCurrentIndex(1);
+    emit view->activated(1);
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(memo->height(), 0);
+}
+
+void TestStatsPage::reportButtons()
+{
+    auto window = Start();
+    Load(*window, *rich::Template());
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    auto* box = Find<QPlainTextEdit>(window.get(), "ReportBox");
+    Find<QCheckBox>(window.get(), "cbReportEditing")->setChecked(false);
+    QVERIFY(!box->isReadOnly());
+    // The buttons take the box's text with the user's edits.
+    box->appendPlainText(QStringLiteral("My own line"));
+    const QString text = box->toPlainText();
+    QVERIFY(text.count(QLatin1Char('\n')) > 10);
+
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bRepCopy"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QCOMPARE(dialogs::AskedSoFar().last().caption, QStringLiteral("Copied!"));
+    QCOMPARE(dialogs::AskedSoFar().last().text, QStringLiteral("Report copied to clipboard!"));
+    QCOMPARE(box->textCursor().position(), 1);
+    QVERIFY(!box->textCursor().hasSelection());
+
+    // Saving writes CR LF line ends; cancelling writes nothing and says nothing.
+    const QString path = m_home->path() + QStringLiteral("/Report.txt");
+    dialogs::QueueFileName(path);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().last().caption, QStringLiteral("Report saved"));
+    QCOMPARE(dialogs::AskedSoFar().last().text, QStringLiteral("Report saved"));
+    const QByteArray saved = ReadAll(path);
+    QVERIFY(saved.startsWith(text.toUtf8().replace("\n", "\r\n")));
+    QVERIFY(!QByteArray(saved).replace("\r\n", "").contains('\n'));
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Report.txt"));
+    const qsizetype asked = dialogs::AskedSoFar().size();
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().size(), asked);
+
+    // The forum and paste-site buttons open their page and copy the report.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QGuiApplication::clipboard()->clear();
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bHerald"), Qt::LeftButton);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bPasteBin"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls,
+             (QList<QUrl>{QUrl(QString::fromLatin1(ForumAddress)), QUrl(QString::fromLatin1(PasteSiteAddress))}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QCOMPARE(dialogs::AskedSoFar().last().caption, QStringLiteral("Copied!"));
+
+    // Refresh replaces the edits.
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bRepRefresh"), Qt::LeftButton);
+    QVERIFY(!box->toPlainText().contains(QStringLiteral("My own line")));
+}
+
+void TestStatsPage::reportSaveFailsWithMessage()
+{
+    auto window = Start();
+    // A folder in place of the file: the write fails, the error names the file, "Report saved" never shows.
+    const QString path = m_home->path() + QStringLiteral("/Taken.txt");
+    QVERIFY(QDir().mkpath(path));
+    dialogs::QueueFileName(path);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().last().text.contains(QStringLiteral("Taken.txt")));
+    QVERIFY(!QmvApplication::QuitRequested());
+    QVERIFY(window->isVisible());
+}
+
+void TestStatsPage::damagedTemplateShowsErrorAndContinues_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("stat beyond its list") << 0 << "40" << true;
+    QTest::newRow("effect beyond the effect list") << 1 << "500" << true;
+    QTest::newRow("proc beyond the proc list") << 2 << "500" << true;
+    QTest::newRow("class above 47") << 3 << "60" << false;
+}
+
+void TestStatsPage::damagedTemplateShowsErrorAndContinues()
+{
+    QFETCH(int, damage);
+    QFETCH(QString, message);
+    QFETCH(bool, loaded);
+    auto window = Start();
+    auto damaged = rich::Template();
+    switch (damage) {
+    case 0:
+        damaged->VaultItems[0].Bonuses[5] = rich::Bonus(1, 40, 3); // the Attributes list has 32 entries
+        break;
+    case 1:
+        damaged->ManualItems[1].Abilities[0] = {2, 500};
+        break;
+    case 2:
+        damaged->CraftItems[2].Proc = 500;
+        break;
+    default:
+        damaged->Class = 60;
+        break;
+    }
+    const QByteArray before = rich::Bytes(window->State().CurrentTemplate);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Load(*window, *damaged, QStringLiteral("damaged.qmvtemp"));
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    const QString shown = dialogs::AskedSoFar().last().text;
+    QVERIFY2(shown.contains(message) && shown.contains(QStringLiteral("damaged.qmvtemp")), qPrintable(shown));
+    QVERIFY(!QmvApplication::QuitRequested());
+    QVERIFY(window->isVisible());
+    QCOMPARE(rich::Bytes(window->State().CurrentTemplate) == before, !loaded);
+
+    // The program goes on: a sound template loads and shows its report.
+    Load(*window, *rich::Template());
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->toPlainText().contains(QStringLiteral("Rich Wizard")));
+}
+
+int main(int argc, char** argv)
+{
+    QmvApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QmvApplication::SetQuitEndsLoop(false);
+    dialogs::SetAnswersRequired(true);
+    TestStatsPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_statspage.moc"
