@@ -1,5 +1,6 @@
 #include "editor/ui/resultpages.h"
 
+#include "editor/gemtables.h"
 #include "editor/ui/texts.h"
 #include "vault/codesets.h"
 
@@ -114,13 +115,29 @@ DevPage::DevPage(QWidget* parent)
     man->addWidget(ListOf(QStringLiteral("manToAStats"), codes::manToAStats, ManEntryLists));
     man->addWidget(ListOf(QStringLiteral("manCataPvEStats"), codes::manCataPvEStats, ManEntryLists));
     man->addWidget(ListOf(QStringLiteral("manMythStats"), codes::manMythStats, ManEntryLists));
-    new QHBoxLayout(SCEntryLists);
+    auto* sc = new QHBoxLayout(SCEntryLists);
+    sc->addWidget(ListOf(QStringLiteral("scRegStats"), gems::SpellcraftStats(1), SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scResStats"), gems::SpellcraftStats(2), SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scSkillStats"), gems::SpellcraftStats(3), SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scFocusStats"), gems::SpellcraftStats(4), SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scRegNames"), gems::scRegNames, SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scResNames"), gems::scResNames, SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scSkillNames"), gems::scSkillNames, SCEntryLists));
+    sc->addWidget(ListOf(QStringLiteral("scFocusNames"), gems::scFocusNames, SCEntryLists));
 
     auto* tables = new QHBoxLayout;
     tables->addWidget(lbBSID);
-    for (const char* name : {"clothcaps", "normalcaps", "ipRegStats", "ipPowResStats", "ipHPStats", "ipFocusStats",
-                             "ipSkillStats", "icRegStats", "icPowResStats", "icHPStats", "icSkillStats", "gemgrade"})
-        tables->addWidget(new ListBox(QString::fromLatin1(name), this));
+    const struct {
+        const char* name;
+        std::span<const char* const> lines;
+    } lists[] = {{"clothcaps", gems::clothcaps},         {"normalcaps", gems::normalcaps},
+                 {"ipRegStats", gems::ipRegStats},       {"ipPowResStats", gems::ipPowResStats},
+                 {"ipHPStats", gems::ipHPStats},         {"ipFocusStats", gems::ipFocusStats},
+                 {"ipSkillStats", gems::ipSkillStats},   {"icRegStats", gems::icRegStats},
+                 {"icPowResStats", gems::icPowResStats}, {"icHPStats", gems::icHPStats},
+                 {"icSkillStats", gems::icSkillStats},   {"gemgrade", gems::gemgrade}};
+    for (const auto& list : lists)
+        tables->addWidget(ListOf(QString::fromLatin1(list.name), list.lines, this));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bJsonCompiler);
     buttons->addWidget(btnDatabaseEditor);

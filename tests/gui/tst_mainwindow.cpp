@@ -709,6 +709,8 @@ void TestMainWindow::frameGeometryAndDeveloperPage()
     QVERIFY(window->pgStats()->isTabVisible(4));
     QCOMPARE(Find<ListBox>(window.get(), "manRegStats")->count(), 32);
     QCOMPARE(Find<ListBox>(window.get(), "manMythStats")->count(), 21);
+    QCOMPARE(Find<ListBox>(window.get(), "scSkillStats")->count(), 89);
+    QCOMPARE(Find<ListBox>(window.get(), "gemgrade")->count(), 10);
     QVERIFY(!Find<QLabel>(window.get(), "invislabel")->isVisibleTo(window.get()));
 
     // The developer page's button opens the compiler window modally; the window waits until it closes.
