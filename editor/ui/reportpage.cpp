@@ -61,7 +61,8 @@ ReportPage::ReportPage(EditorHost& host, QWidget* parent)
     ReportBox->setObjectName(QStringLiteral("ReportBox"));
     ReportBox->setReadOnly(true);
     ReportBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ReportBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A memo with only a vertical scroll bar wraps its long lines.
+    ReportBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ReportBox->setTabChangesFocus(false);
 
     auto* web = new QHBoxLayout;

@@ -77,11 +77,13 @@ StatsPage::StatsPage(EditorHost& host, QWidget* parent)
     iStats->setIconSize(QSize(16, 16));
     iStats->setItemDelegate(new GridDelegate(iStats));
     iStats->header()->setStretchLastSection(false);
+    // The stat name takes what the three number columns leave of the page's 400 pixels; no sideways scrolling.
     iStats->header()->setSectionResizeMode(QHeaderView::Fixed);
-    iStats->setColumnWidth(ColName, 150);
-    iStats->setColumnWidth(ColTotal, 75);
-    iStats->setColumnWidth(ColCap, 75);
-    iStats->setColumnWidth(ColDiff, 65);
+    iStats->header()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    iStats->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    iStats->setColumnWidth(ColTotal, 62);
+    iStats->setColumnWidth(ColCap, 62);
+    iStats->setColumnWidth(ColDiff, 56);
     iStats->setColumnHidden(ColA, true);
     iStats->setColumnHidden(ColB, true);
     SetLongHint(iStats, tr("Click on a stat to see all items effecting it"));
@@ -91,6 +93,7 @@ StatsPage::StatsPage(EditorHost& host, QWidget* parent)
     mItemInfluence->setFixedHeight(0);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(cbStatView);
     layout->addWidget(iStats, 1);
     layout->addWidget(mItemInfluence);
