@@ -71,6 +71,7 @@ private slots:
     void userClassChangeRewritesFilters();
     void userLevelChangePullsFilters();
     void nameEditStoresName();
+    void refreshIgnoresSlotAndPageSenders();
     void rowSelectionOpensInfluenceMemo();
     void reportButtons();
     void reportSaveFailsWithMessage();
@@ -184,6 +185,10 @@ void TestStatsPage::loadShowsTemplateInEveryView()
     // The Myth reduction raises Crush, Slash and Thrust.
     QCOMPARE(RowOf(*window, 2, 2)->text(1), QStringLiteral("3"));
 
+    // Counted omnicraft gems mark the Omnicraft tab.
+    auto* omni = Find<Page>(window.get(), "tOmnicraft");
+    QCOMPARE(window->pgItems()->tabIconIndex(omni), 2);
+
     // The Report page shows the report of the template as the stats refresh left it.
     auto* box = Find<QPlainTextEdit>(window.get(), "ReportBox");
     const QStringList expected = BuildTemplateReport(state.CurrentTemplate, ReportFull, state.Stats.Rows,
@@ -286,6 +291,12 @@ void TestStatsPage::nameEditStoresName()
     QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray("Mine"));
     QVERIFY(window->State().TemplateChanged);
 
+    // While the window starts, the box's changes do not reach the template.
+    window->State().StartingUp = true;
+    name->setText(QStringLiteral("Other"));
+    window->State().StartingUp = false;
+    QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray("Mine"));
+
     // Typing stops at 51 characters; a loaded name of 76 is shown and stored whole.
     name->clear();
     QTest::keyClicks(name, QString(60, QLatin1Char('x')));
@@ -306,6 +317,27 @@ void TestStatsPage::nameEditStoresName()
     QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")
                 ->toPlainText()
                 .contains(QStringLiteral("Template: %1 (Lv50)").arg(QString(75, QLatin1Char('y')))));
+}
+
+void TestStatsPage::refreshIgnoresSlotAndPageSenders()
+{
+    auto window = Start();
+    auto* page = Find<StatsPage>(window.get(), "tStatTab");
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    *window->State().CurrentTemplate.OmniGems = rich::Bonus(1, 1, 9);
+    const StatTable totals = window->State().Stats.Totals;
+    for (const char* name : {"cEquip", "pgItems"}) {
+        page->StatRefresh(window->findChild<QObject*>(QString::fromLatin1(name)));
+        QCOMPARE(list->topLevelItemCount(), 8);
+        QVERIFY(window->State().Stats.Totals == totals);
+    }
+    window->State().ControlsLoading = true;
+    page->StatRefresh(window.get());
+    QCOMPARE(list->topLevelItemCount(), 8);
+    window->State().ControlsLoading = false;
+    page->StatRefresh(window.get());
+    QCOMPARE(list->topLevelItemCount(), 9);
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("Strength"));
 }
 
 void TestStatsPage::rowSelectionOpensInfluenceMemo()
