@@ -22,8 +22,8 @@ const char* const ReportKindNames[ReportKindCount] = {
     "Procs/Charges Only",
 };
 
-const char* const ReportDownloadAddress = "https://quillmoth-vorlen.example/download";
 // Build settings (cmake/QmvLinks.cmake).
+const char* const ReportDownloadAddress = QMV_URL_DOWNLOAD;
 const char* const ForumAddress = QMV_URL_FORUM;
 const char* const PasteSiteAddress = QMV_URL_PASTE;
 

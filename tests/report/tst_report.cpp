@@ -259,7 +259,11 @@ void TestReport::reportKinds()
         return;
     }
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    const QStringList expected = QString::fromUtf8(file.readAll()).split('\n');
+    // The golden files carry the default download address; a build may set another.
+    const QStringList expected = QString::fromUtf8(file.readAll())
+                                     .replace(QStringLiteral("https://quillmoth-vorlen.example/download"),
+                                              QString::fromLatin1(ReportDownloadAddress))
+                                     .split('\n');
     const QStringList actual = text.split('\n');
     for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
         QCOMPARE(actual[i], expected[i]);
