@@ -43,13 +43,13 @@ void CheckUnanswered(const QString& what)
 }
 
 QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
-                      const QString& defaultSuffix, const QString& proposedName)
+                      const QString& defaultSuffix, const QString& proposedName, const QString& title)
 {
     Proposed().append(proposedName);
     if (!FileNames().isEmpty())
         return FileNames().dequeue();
     CheckUnanswered(QStringLiteral("file dialog"));
-    QFileDialog dialog(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, title, QString(), filter);
     dialog.setAcceptMode(mode);
     dialog.setDefaultSuffix(defaultSuffix);
     if (mode == QFileDialog::AcceptOpen) {
@@ -134,12 +134,13 @@ void Inform(QWidget* parent, const QString& caption, const QString& text)
 
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen, filter, defaultSuffix, QString());
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, filter, defaultSuffix, QString(), QString());
 }
 
-QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName)
+QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName,
+                     const QString& title)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultSuffix, proposedName);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultSuffix, proposedName, title);
 }
 
 bool ReportError(const QString& message)

@@ -33,7 +33,8 @@ QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const Q
 void Inform(QWidget* parent, const QString& caption, const QString& text);
 // Empty when cancelled.
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix);
-QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName);
+QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName,
+                     const QString& title = QString());
 
 // The error report: shows the message and asks whether to continue or to end the program.
 // Returns true to continue.
