@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <utility>
 
 class QmvApplication : public QApplication
 {
@@ -22,3 +23,20 @@ public:
     // would end every later loop of the test too).
     static void SetQuitEndsLoop(bool ends);
 };
+
+// Runs one handler; an error it throws ends that handler and goes to the error report here, instead of
+// unwinding through Qt's own code, which is not built to pass exceptions on.
+template <typename F> void RunHandler(F&& handler)
+{
+    try {
+        std::forward<F>(handler)();
+    } catch (...) {
+        QmvApplication::HandleException(std::current_exception());
+    }
+}
+
+// A slot for connect() that runs handler through RunHandler; the signal's arguments are not passed on.
+template <typename F> auto Guarded(F handler)
+{
+    return [handler = std::move(handler)]() { RunHandler(handler); };
+}

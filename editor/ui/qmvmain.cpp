@@ -274,33 +274,37 @@ void QmvMain::BuildRegions()
     // The settings controls.
     for (QCheckBox* box :
          {tSettings->cbMaxWindow, tSettings->cbAlwaysOnTop, tSettings->cbShowHints, tSettings->cAutoTabbing})
-        connect(box, &QCheckBox::toggled, this, [this, box] { WriteIniFile(box); });
+        connect(box, &QCheckBox::toggled, this, Guarded([this, box] { WriteIniFile(box); }));
     for (DropDownList* list : {tSettings->cbStartupTemplate, tStatTab->cbStatView, tReport->cbReportDetails})
-        connect(list, &DropDownList::userChanged, this, [this, list] { WriteIniFile(list); });
+        connect(list, &DropDownList::userChanged, this, Guarded([this, list] { WriteIniFile(list); }));
     connect(tVaultItems->fSortChoice, &DropDownList::userChanged, this,
-            [this] { fSortChoiceChange(tVaultItems->fSortChoice); });
+            Guarded([this] { fSortChoiceChange(tVaultItems->fSortChoice); }));
     connect(tItemFilters->cbLockSlotFilter, &QCheckBox::toggled, this,
-            [this] { cbLockSlotFilterChange(tItemFilters->cbLockSlotFilter); });
+            Guarded([this] { cbLockSlotFilterChange(tItemFilters->cbLockSlotFilter); }));
     connect(tVaultItems->cbNameFilter, &QCheckBox::toggled, this,
-            [this] { cbNameFilterChange(tVaultItems->cbNameFilter); });
+            Guarded([this] { cbNameFilterChange(tVaultItems->cbNameFilter); }));
     connect(tReport->cbReportEditing, &QCheckBox::toggled, this,
-            [this] { cbReportEditingChange(tReport->cbReportEditing); });
+            Guarded([this] { cbReportEditingChange(tReport->cbReportEditing); }));
     connect(tSettings->bDefaultTemplate, &QPushButton::clicked, this,
-            [this] { bDefaultTemplateClick(tSettings->bDefaultTemplate); });
+            Guarded([this] { bDefaultTemplateClick(tSettings->bDefaultTemplate); }));
 
-    connect(m_pgItems, &PageControl::pageChanged, this, [this] { pgItemsChange(m_pgItems); });
-    connect(m_pgStats, &PageControl::pageChanged, this, [this] { pgStatsChange(m_pgStats); });
+    connect(m_pgItems, &PageControl::pageChanged, this, Guarded([this] { pgItemsChange(m_pgItems); }));
+    connect(m_pgStats, &PageControl::pageChanged, this, Guarded([this] { pgStatsChange(m_pgStats); }));
     connect(tDevTab->bJsonCompiler, &QPushButton::clicked, this,
-            [this] { bJsonCompilerClick(tDevTab->bJsonCompiler); });
+            Guarded([this] { bJsonCompilerClick(tDevTab->bJsonCompiler); }));
 
     // Class, level and name; a load shows the stored values without these user branches (see LoadTemplate).
-    connect(cTemplateClass, &DropDownList::userChanged, this, [this] { cTemplateClassChange(cTemplateClass); });
-    connect(cTemplateLevel, &QSpinBox::valueChanged, this, [this] { cTemplateLevelEditingDone(cTemplateLevel); });
-    connect(cTemplateName, &QLineEdit::textChanged, this, [this] { cTemplateNameEditingDone(cTemplateName); });
+    connect(cTemplateClass, &DropDownList::userChanged, this,
+            Guarded([this] { cTemplateClassChange(cTemplateClass); }));
+    connect(cTemplateLevel, &QSpinBox::valueChanged, this,
+            Guarded([this] { cTemplateLevelEditingDone(cTemplateLevel); }));
+    connect(cTemplateName, &QLineEdit::textChanged, this, Guarded([this] { cTemplateNameEditingDone(cTemplateName); }));
     connect(tStatTab, &StatsPage::refreshed, this, [this](QObject* sender) {
-        m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
-        if (m_pgStats->activePage() == tReport)
-            tReport->bRepRefreshClick(sender);
+        RunHandler([&] {
+            m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
+            if (m_pgStats->activePage() == tReport)
+                tReport->bRepRefreshClick(sender);
+        });
     });
 }
 
@@ -315,19 +319,19 @@ void QmvMain::BuildMenus()
     QAction* item = MenuItem(file, QStringLiteral("menNewTemplate"), tr("&New"), QKeySequence(tr("Ctrl+N")),
                              tr("Create a new template"));
     item->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    connect(item, &QAction::triggered, this, [this, item] { menNewTemplateClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { menNewTemplateClick(item); }));
     item = MenuItem(file, QStringLiteral("menLoadTemplate"), tr("&Load"), QKeySequence(tr("Ctrl+L")),
                     tr("Load a previously saved template"));
     item->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(item, &QAction::triggered, this, [this, item] { menLoadTemplateClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { menLoadTemplateClick(item); }));
     item = MenuItem(file, QStringLiteral("menSaveAsTemplate"), tr("Save &As"), QKeySequence(tr("Ctrl+S")),
                     tr("Saves current template with a new filename"));
     item->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-    connect(item, &QAction::triggered, this, [this, item] { menSaveAsTemplateClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { menSaveAsTemplateClick(item); }));
     file->addSeparator()->setObjectName(QStringLiteral("menfilediv"));
     item =
         MenuItem(file, QStringLiteral("menExit"), tr("E&xit"), QKeySequence(tr("Ctrl+Q")), tr("Exit Quillmoth Vorlen"));
-    connect(item, &QAction::triggered, this, [this, item] { menExitClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { menExitClick(item); }));
 
     QMenu* vault = bar->addMenu(tr("&Vault"));
     vault->setObjectName(QStringLiteral("menVault"));
@@ -335,7 +339,7 @@ void QmvMain::BuildMenus()
                     tr("This extracts the embedded vault file, replacing the old one."));
     item->setVisible(false);
     item->setEnabled(false);
-    connect(item, &QAction::triggered, this, [this, item] { mnuExtractClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { mnuExtractClick(item); }));
     vault->menuAction()->setVisible(false);
     vault->menuAction()->setEnabled(false);
 
@@ -344,22 +348,22 @@ void QmvMain::BuildMenus()
     item = MenuItem(help, QStringLiteral("helpItchio"), tr("Check &Itch.io for updates"), QKeySequence(tr("Ctrl+I")),
                     tr("Quillmoth Studios on itch.io: %1").arg(QStringLiteral(QMV_URL_DOWNLOAD)));
     item->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
-    connect(item, &QAction::triggered, this, [this, item] { helpItchioClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { helpItchioClick(item); }));
     item = MenuItem(help, QStringLiteral("helpTwitch"), tr("Watch on &Twitch"), QKeySequence(tr("Ctrl+T")),
                     QStringLiteral(QMV_URL_STREAM));
     item->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
     item->setVisible(false);
     item->setEnabled(false);
-    connect(item, &QAction::triggered, this, [this, item] { helpTwitchClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { helpTwitchClick(item); }));
     item = MenuItem(help, QStringLiteral("helpDiscord"), tr("Join our &Discord"), QKeySequence(tr("Ctrl+J")),
                     tr("Gives the link to join our Discord server"));
     item->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
-    connect(item, &QAction::triggered, this, [this, item] { helpDiscordClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { helpDiscordClick(item); }));
     item = MenuItem(help, QStringLiteral("helpPaypal"), tr("Support us on &Paypal"), QKeySequence(tr("Ctrl+P")),
                     tr("If you would like to financially support our studio, this link will take you directly to "
                        "our Paypal page"));
     item->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
-    connect(item, &QAction::triggered, this, [this, item] { helpPaypalClick(item); });
+    connect(item, &QAction::triggered, this, Guarded([this, item] { helpPaypalClick(item); }));
 }
 
 // ---- Start-up ----

@@ -27,16 +27,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
     return button;
 }
 
-// Runs a button's handler; an error ends the handler and goes to the error report.
-template <typename F> void Guarded(F handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        QmvApplication::HandleException(std::current_exception());
-    }
-}
-
 } // namespace
 
 ReportPage::ReportPage(EditorHost& host, QWidget* parent)
@@ -79,11 +69,11 @@ ReportPage::ReportPage(EditorHost& host, QWidget* parent)
     layout->addLayout(actions);
     layout->addWidget(ReportBox, 1);
 
-    connect(bRepRefresh, &QPushButton::clicked, this, [this] { Guarded([this] { bRepRefreshClick(bRepRefresh); }); });
-    connect(bRepCopy, &QPushButton::clicked, this, [this] { Guarded([this] { bRepCopyClick(bRepCopy); }); });
-    connect(bSaveReport, &QPushButton::clicked, this, [this] { Guarded([this] { bSaveReportClick(bSaveReport); }); });
-    connect(bHerald, &QPushButton::clicked, this, [this] { Guarded([this] { bHeraldClick(bHerald); }); });
-    connect(bPasteBin, &QPushButton::clicked, this, [this] { Guarded([this] { bPasteBinClick(bPasteBin); }); });
+    connect(bRepRefresh, &QPushButton::clicked, this, Guarded([this] { bRepRefreshClick(bRepRefresh); }));
+    connect(bRepCopy, &QPushButton::clicked, this, Guarded([this] { bRepCopyClick(bRepCopy); }));
+    connect(bSaveReport, &QPushButton::clicked, this, Guarded([this] { bSaveReportClick(bSaveReport); }));
+    connect(bHerald, &QPushButton::clicked, this, Guarded([this] { bHeraldClick(bHerald); }));
+    connect(bPasteBin, &QPushButton::clicked, this, Guarded([this] { bPasteBinClick(bPasteBin); }));
 }
 
 void ReportPage::bRepRefreshClick(QObject*)

@@ -99,13 +99,7 @@ StatsPage::StatsPage(EditorHost& host, QWidget* parent)
     layout->addWidget(mItemInfluence);
 
     // A damaged template fails the influence lines; the error ends this handler only.
-    connect(iStats, &QTreeWidget::itemSelectionChanged, this, [this] {
-        try {
-            iStatsSelectItem();
-        } catch (...) {
-            QmvApplication::HandleException(std::current_exception());
-        }
-    });
+    connect(iStats, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { iStatsSelectItem(); }));
 }
 
 void StatsPage::StatRefresh(QObject* sender)
