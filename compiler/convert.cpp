@@ -67,10 +67,10 @@ void ConvertPrecompItem(const PrecompBlock& p, ItemBlock& t)
 
 QString SortLine(const PrecompBlock& p, qsizetype index)
 {
+    // One pass over the pattern: a name holding "%1" or the like must stay as it is.
     return QStringLiteral("%1 - %2 / %3")
-        .arg(BlvSortKey(p.BonusLevel), 2, 10, QLatin1Char('0'))
-        .arg(FromCp1252(p.Name.view()))
-        .arg(index);
+        .arg(QString::number(BlvSortKey(p.BonusLevel)).rightJustified(2, QLatin1Char('0')), FromCp1252(p.Name.view()),
+             QString::number(index));
 }
 
 std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QString& fileName)
@@ -79,9 +79,7 @@ std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QS
     if (bytes.size() % Size != 0)
         throw FileError(QStringLiteral("%1: its size of %2 bytes is not a whole number of %3-byte records; "
                                        "expected a pre-compiled JSON vault")
-                            .arg(fileName)
-                            .arg(bytes.size())
-                            .arg(Size));
+                            .arg(fileName, QString::number(bytes.size()), QString::number(Size)));
     std::vector<PrecompBlock> records(static_cast<std::size_t>(bytes.size() / Size));
     if (!records.empty())
         std::memcpy(records.data(), bytes.data(), static_cast<std::size_t>(bytes.size()));

@@ -311,7 +311,7 @@ private:
 
     [[noreturn]] void fail(qsizetype index, const QString& what) const
     {
-        throw FileError(QStringLiteral("%1, line %2: %3").arg(m_source).arg(index + 1).arg(what));
+        throw FileError(QStringLiteral("%1, line %2: %3").arg(m_source, QString::number(index + 1), what));
     }
 
     std::int32_t intAt(qsizetype index, const QString& what) const

@@ -74,6 +74,7 @@ private slots:
     void convertItem();
     void utilityCountsStatlessSkills();
     void orderByLevelNameAndIndexText();
+    void percentSignsStayAsTheyAre();
     void emptyPrecompFile();
     void damagedPrecompFile();
     void fileToFile();
@@ -209,6 +210,19 @@ void TestConvert::orderByLevelNameAndIndexText()
     QCOMPARE(v.Records[13].BonusLevel, 5);
     for (qsizetype k = 0; k < v.SortLines.size(); ++k) // line k names record k + 1
         QVERIFY(v.SortLines[k].contains(FromCp1252(v.Records[static_cast<std::size_t>(k + 1)].Name.view())));
+}
+
+void TestConvert::percentSignsStayAsTheyAre()
+{
+    const ConvertedVault v = ConvertPrecompRecords({record("50%1 Off", 20), record("Rate %2", 20)});
+    QCOMPARE(v.SortLines, (QStringList{"31 - 50%1 Off / 0", "31 - Rate %2 / 1"}));
+    QCOMPARE(v.Records[1].Name.bytes(), QByteArray("50%1 Off"));
+    try {
+        PrecompRecordsFromBytes(QByteArray(5, 'x'), "Odd%2.jsqmv");
+        QFAIL("a damaged file read");
+    } catch (const FileError& e) {
+        QVERIFY2(e.message().startsWith("Odd%2.jsqmv: its size of 5 bytes"), qPrintable(e.message()));
+    }
 }
 
 void TestConvert::emptyPrecompFile()

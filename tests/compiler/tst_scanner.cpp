@@ -80,6 +80,7 @@ private slots:
     void longAndOddNames();
     void badInput_data();
     void badInput();
+    void messageNamesTheFileAsItIs();
     void recordsBeforeAnErrorStayInTheFile();
 };
 
@@ -435,6 +436,16 @@ void TestScanner::badInput()
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
     QCOMPARE(kept, keptBefore);
+}
+
+void TestScanner::messageNamesTheFileAsItIs()
+{
+    try {
+        ScanJsonExport(JsonExport("[\n]\n"), "/data/Export 50%1 %2.json", {});
+        QFAIL("no error raised");
+    } catch (const FileError& e) {
+        QVERIFY2(e.message().startsWith("Export 50%1 %2.json, line 1: no line holds"), qPrintable(e.message()));
+    }
 }
 
 void TestScanner::recordsBeforeAnErrorStayInTheFile()
