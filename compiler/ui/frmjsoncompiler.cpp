@@ -232,7 +232,8 @@ void FrmJSONCompiler::btnFirstParseClick()
         PreconvertToFile(m_jsonLines, m_jsonFileName, fileName, hooks);
     } catch (const FileError& e) {
         ChoiceBox->setUpdatesEnabled(true);
-        // The same lines would fail the same way again: let the user load the mended export instead.
+        // A malformed export would fail the same way again, so the pass starts over from a fresh load (of the
+        // mended export, or of the same one once a failed write is mended).
         m_jsonLines = JsonExport();
         m_jsonLoaded = false;
         btnLoadJSON->setEnabled(true);
