@@ -1,6 +1,7 @@
 #include "editor/settings.h"
 #include "vault/fileerror.h"
 
+#include "testfiles.h"
 #include "writelimit.h"
 
 #include <QDir>
@@ -12,21 +13,6 @@ namespace
 {
 
 const QString DefaultPath = QStringLiteral("/data/Quillmoth Vorlen/Default.qmvtemp");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray Crlf(QByteArray text)
 {
