@@ -299,13 +299,11 @@ void QmvMain::BuildRegions()
     connect(cTemplateLevel, &QSpinBox::valueChanged, this,
             Guarded([this] { cTemplateLevelEditingDone(cTemplateLevel); }));
     connect(cTemplateName, &QLineEdit::textChanged, this, Guarded([this] { cTemplateNameEditingDone(cTemplateName); }));
-    connect(tStatTab, &StatsPage::refreshed, this, [this](QObject* sender) {
-        RunHandler([&] {
-            m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
-            if (m_pgStats->activePage() == tReport)
-                tReport->bRepRefreshClick(sender);
-        });
-    });
+    tStatTab->refreshed = [this](QObject* sender) {
+        m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
+        if (m_pgStats->activePage() == tReport)
+            tReport->bRepRefreshClick(sender);
+    };
 }
 
 void QmvMain::BuildMenus()

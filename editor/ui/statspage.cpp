@@ -125,7 +125,8 @@ void StatsPage::StatRefresh(QObject* sender)
     iStats->clear();
     iStats->addTopLevelItems(items);
     iStats->setUpdatesEnabled(true);
-    emit refreshed(sender);
+    if (refreshed)
+        refreshed(sender);
 }
 
 void StatsPage::iStatsSelectItem()

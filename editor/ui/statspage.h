@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QList>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QTreeWidget;
 
@@ -28,9 +30,9 @@ public:
     QTreeWidget* iStats;
     QPlainTextEdit* mItemInfluence;
 
-signals:
-    // After every rebuild, with the sender the refresh was called with.
-    void refreshed(QObject* sender);
+    // Runs after every rebuild, with the sender the refresh was called with. A plain call, not a signal: an
+    // error there (a report rebuild that fails) ends the refresh and the handler that asked for it.
+    std::function<void(QObject*)> refreshed;
 
 private:
     QList<QIcon> m_icons;

@@ -77,6 +77,7 @@ private slots:
     void reportSaveFailsWithMessage();
     void damagedTemplateShowsErrorAndContinues_data();
     void damagedTemplateShowsErrorAndContinues();
+    void failingReportRefreshReportsOnce();
 
 private:
     std::unique_ptr<QmvMain> Start();
@@ -506,6 +507,29 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues()
     Load(*window, *rich::Template());
     QCOMPARE(dialogs::AskedSoFar().size(), 1);
     QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->toPlainText().contains(QStringLiteral("Rich Wizard")));
+}
+
+// With the report page in front a stats refresh ends in a report rebuild; when that rebuild fails, the user
+// hears of it once and the change that asked for the refresh stops there.
+void TestStatsPage::failingReportRefreshReportsOnce()
+{
+    auto window = Start();
+    Load(*window, *rich::Template());
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    EditorState& state = window->State();
+    state.CurrentTemplate.CraftItems[2].Proc = 500; // past the proc list
+    const std::uint8_t maxBefore = state.CurrentTemplate.Filters[0].MaxBLV;
+    state.TemplateChanged = false;
+    const auto asked = dialogs::AskedSoFar().size();
+
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(40);
+    QCOMPARE(dialogs::AskedSoFar().size(), asked + 1);
+    QVERIFY2(dialogs::AskedSoFar().last().text.contains(QStringLiteral("500")),
+             qPrintable(dialogs::AskedSoFar().last().text));
+    QCOMPARE(int(state.CurrentTemplate.Level), 40);
+    QCOMPARE(state.CurrentTemplate.Filters[0].MaxBLV, maxBefore);
+    QVERIFY(!state.TemplateChanged);
 }
 
 int main(int argc, char** argv)
