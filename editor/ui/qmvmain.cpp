@@ -595,9 +595,8 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
     if (work.Class >= codes::ClassCount)
         throw IndexError(tr("%1: the class number %2 is not in the class list (0 to %3); the template was not "
                             "loaded.")
-                             .arg(QDir::toNativeSeparators(fileName))
-                             .arg(work.Class)
-                             .arg(codes::ClassCount - 1));
+                             .arg(QDir::toNativeSeparators(fileName), QString::number(work.Class),
+                                  QString::number(codes::ClassCount - 1)));
     m_state.CurrentTemplate = work;
     const QString warning = TemplateVersionWarning(work);
     if (!warning.isEmpty())
