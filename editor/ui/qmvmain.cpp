@@ -131,11 +131,11 @@ QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(par
     m_startup = new QTimer(this);
     m_startup->setObjectName(QStringLiteral("Startup"));
     m_startup->setInterval(1);
-    connect(m_startup, &QTimer::timeout, this, &QmvMain::StartupTimer);
+    connect(m_startup, &QTimer::timeout, this, Guarded([this] { StartupTimer(); }));
     tmSearch = new QTimer(this);
     tmSearch->setObjectName(QStringLiteral("tmSearch"));
     tmSearch->setInterval(1000);
-    connect(tmSearch, &QTimer::timeout, this, &QmvMain::tmSearchTimer);
+    connect(tmSearch, &QTimer::timeout, this, Guarded([this] { tmSearchTimer(); }));
 
     try {
         FormCreate();
