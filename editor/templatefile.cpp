@@ -74,9 +74,7 @@ void ReadTemplateFile(const QString& path, TemplateBlock& out)
             QStringLiteral("Cannot read the template file \"%1\": %2").arg(Shown(path), file.errorString()));
     if (data.size() < RecordSize)
         throw FileError(QStringLiteral("The template file \"%1\" is too short: it holds %2 bytes, a template needs %3.")
-                            .arg(Shown(path))
-                            .arg(data.size())
-                            .arg(RecordSize));
+                            .arg(Shown(path), QString::number(data.size()), QString::number(RecordSize)));
     std::memcpy(&out, data.constData(), sizeof out);
 }
 

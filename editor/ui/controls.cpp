@@ -1,5 +1,7 @@
 #include "editor/ui/controls.h"
 
+#include "editor/ui/application.h"
+
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -128,14 +130,18 @@ void PageControl::onCurrentChanged(int index)
 {
     if (m_codeChange > 0)
         return;
-    // A change the user made (tab click or keyboard): loader, old page's hide, then the change event.
-    Page* old = (m_shownIndex >= 0 && m_shownIndex != index) ? page(m_shownIndex) : nullptr;
-    m_shownIndex = index;
-    if (Page* now = page(index))
-        now->runShow();
-    if (old)
-        old->runHide();
-    emit pageChanged();
+    // A change the user made (tab click or keyboard): loader, old page's hide, then the change event. An
+    // error of a loader ends the change here and goes to the error report, instead of unwinding through the
+    // tab bar's own code, which skips its clean-up.
+    RunHandler([this, index] {
+        Page* old = (m_shownIndex >= 0 && m_shownIndex != index) ? page(m_shownIndex) : nullptr;
+        m_shownIndex = index;
+        if (Page* now = page(index))
+            now->runShow();
+        if (old)
+            old->runHide();
+        emit pageChanged();
+    });
 }
 
 DropDownList::DropDownList(const QString& objectName, QWidget* parent) : QComboBox(parent)

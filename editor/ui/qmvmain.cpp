@@ -131,11 +131,11 @@ QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(par
     m_startup = new QTimer(this);
     m_startup->setObjectName(QStringLiteral("Startup"));
     m_startup->setInterval(1);
-    connect(m_startup, &QTimer::timeout, this, &QmvMain::StartupTimer);
+    connect(m_startup, &QTimer::timeout, this, Guarded([this] { StartupTimer(); }));
     tmSearch = new QTimer(this);
     tmSearch->setObjectName(QStringLiteral("tmSearch"));
     tmSearch->setInterval(1000);
-    connect(tmSearch, &QTimer::timeout, this, &QmvMain::tmSearchTimer);
+    connect(tmSearch, &QTimer::timeout, this, Guarded([this] { tmSearchTimer(); }));
 
     try {
         FormCreate();
@@ -593,9 +593,8 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
     if (work.Class >= codes::ClassCount)
         throw IndexError(tr("%1: the class number %2 is not in the class list (0 to %3); the template was not "
                             "loaded.")
-                             .arg(QDir::toNativeSeparators(fileName))
-                             .arg(work.Class)
-                             .arg(codes::ClassCount - 1));
+                             .arg(QDir::toNativeSeparators(fileName), QString::number(work.Class),
+                                  QString::number(codes::ClassCount - 1)));
     m_state.CurrentTemplate = work;
     const QString warning = TemplateVersionWarning(work);
     if (!warning.isEmpty())

@@ -1,5 +1,6 @@
 // The event rules of the window's controls, each tested directly, and the row icons.
 #include "editor/ui/controls.h"
+#include "editor/ui/dialogs.h"
 #include "editor/ui/staticons.h"
 
 #include <QCheckBox>
@@ -9,6 +10,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace
 {
@@ -28,6 +31,14 @@ private:
     QStringList& m_log;
 };
 
+// A page whose loader fails, as the vault page's does when the vault file cannot be read.
+class FailingPage : public Page
+{
+public:
+    using Page::Page;
+    void load(QObject*) override { throw std::runtime_error("the loader failed"); }
+};
+
 } // namespace
 
 class TestControls : public QObject
@@ -38,6 +49,7 @@ private slots:
     void radioGroupUserClick();
     void pageFromCodeRunsLoaderOnly();
     void tabClickRunsLoaderHideThenChange();
+    void loaderErrorOnTabClickIsReported();
     void hideAndShowRunsHideThenLoader();
     void dropDownFromCodeIsSilent_data();
     void dropDownFromCodeIsSilent();
@@ -137,6 +149,32 @@ void TestControls::tabClickRunsLoaderHideThenChange()
     log.clear();
     QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
     QVERIFY(log.isEmpty());
+}
+
+void TestControls::loaderErrorOnTabClickIsReported()
+{
+    // The error goes to the error report from the page control itself; the click's remaining events do not run.
+    QStringList log;
+    PageControl pages(QStringLiteral("pgStats"));
+    pages.addPage(new LoggingPage(QStringLiteral("A"), log), QStringLiteral("First"));
+    pages.addPage(new FailingPage(QStringLiteral("B")), QStringLiteral("Second"));
+    QSignalSpy changed(&pages, &PageControl::pageChanged);
+    pages.resize(400, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    dialogs::ResetHooks();
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).text, QStringLiteral("the loader failed"));
+    QCOMPARE(pages.currentIndex(), 1);
+    QVERIFY(log.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    // The tab bar still works: back to the first page.
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(0).center());
+    QCOMPARE(log, (QStringList{QStringLiteral("show A by A")}));
+    QCOMPARE(changed.count(), 1);
+    dialogs::ResetHooks();
 }
 
 void TestControls::hideAndShowRunsHideThenLoader()

@@ -92,6 +92,7 @@ private slots:
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
     void unreadableSettingsStillShowWindow();
+    void damagedDefaultTemplateAtStart();
     void settingsFileRules();
     void settingsAppliedAtStart();
     void settingChangesWriteAndApply();
@@ -107,6 +108,8 @@ private slots:
     void exitAndCloseAskOnlyWithChanges();
     void failingFileShowsErrorAndContinues_data();
     void failingFileShowsErrorAndContinues();
+    void loadErrorNamesTheFileAsItIs_data();
+    void loadErrorNamesTheFileAsItIs();
     void helpLinksAndHiddenMenus();
     void frameGeometryAndDeveloperPage();
 
@@ -268,6 +271,25 @@ void TestMainWindow::unreadableSettingsStillShowWindow()
     QVERIFY(!QmvApplication::QuitRequested());
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
     QVERIFY(window->isVisible());
+}
+
+void TestMainWindow::damagedDefaultTemplateAtStart()
+{
+    // A default template cut short: the start-up load reports it naming the file, and the template stays
+    // empty; the window stays usable.
+    QVERIFY(QDir().mkpath(DataFolder()));
+    WriteAll(DataFolder() + QStringLiteral("Default.qmvtemp"), QByteArray(100, '\0'));
+    auto window = std::make_unique<QmvMain>();
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    window->show();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("Default.qmvtemp")));
+    QCOMPARE(window->State().CurrentTemplate.Name.size(), 0);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->updatesEnabled());
+    QVERIFY(!QmvApplication::QuitRequested());
 }
 
 void TestMainWindow::settingsFileRules()
@@ -648,6 +670,34 @@ void TestMainWindow::failingFileShowsErrorAndContinues()
         QCOMPARE(dialogs::AskedSoFar().size(), 2);
         QVERIFY(window->isVisible());
     }
+}
+
+void TestMainWindow::loadErrorNamesTheFileAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fragment");
+    TemplateBlock badClass = DefaultTemplate();
+    badClass.Class = 48;
+    QTest::newRow("cut short") << QByteArray(100, '\0') << QStringLiteral("holds 100 bytes, a template needs 20788");
+    QTest::newRow("class past the list") << TemplateBytes(badClass) << QStringLiteral("the class number 48");
+}
+
+void TestMainWindow::loadErrorNamesTheFileAsItIs()
+{
+    // A file name holding "%2" (as in a downloaded "a%2Fb") stays as it is in the message.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fragment);
+    auto window = Start();
+    const QString path = m_home->path() + QStringLiteral("/Tank%2Fcut %1.qmvtemp");
+    WriteAll(path, content);
+    dialogs::QueueFileName(path);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    const QString message = dialogs::AskedSoFar().at(0).text;
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(fragment), qPrintable(message));
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
 }
 
 void TestMainWindow::helpLinksAndHiddenMenus()
