@@ -5,7 +5,8 @@
 #include "editor/ui/qmvmain.h"
 #include "editor/ui/statspage.h"
 #include "resources/qmvresources.h"
-#include "vault/codesets.h"
+
+#include "fulltemplate.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -13,42 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 namespace
 {
-
-void FillTemplate(TemplateBlock& t)
-{
-    std::memset(&t, 0, sizeof(TemplateBlock));
-    t.Name.assign("Benchmark");
-    t.Level = 50;
-    t.Class = 8;
-    t.Realm = 1;
-    int n = 0;
-    // Walk the stat lists so that bonuses spread over every section.
-    auto next = [&n]() {
-        StatBonus b{};
-        b.Archtype = 1 + n % 7;
-        const auto names = codes::StatNames(b.Archtype);
-        b.Stat = 1 + (n / 7) % static_cast<int>(names.size() - 1);
-        b.Value = static_cast<std::int8_t>(1 + n % 9);
-        ++n;
-        return b;
-    };
-    for (int s = 0; s < SlotCount; ++s) {
-        t.Filters[s].Slot = static_cast<std::uint8_t>(1 + s % 18);
-        t.SlotSource[s] = static_cast<std::uint8_t>(s % 3 == 2 ? SourceManual : SourceVault);
-        ItemBlock& item = s % 3 == 2 ? t.ManualItems[s] : t.VaultItems[s];
-        item.Name.assign("A reasonably long item name of the vault");
-        for (StatBonus& b : item.Bonuses)
-            b = next();
-        item.Abilities[0] = {1 + s % 4, 1 + s};
-        item.Abilities[1] = {2, 40 + s};
-    }
-    for (StatBonus& gem : t.OmniGems)
-        gem = next();
-}
 
 void BM_PagesRefresh(benchmark::State& state)
 {
@@ -60,7 +27,7 @@ void BM_PagesRefresh(benchmark::State& state)
     window.show();
     loop.exec();
 
-    FillTemplate(window.State().CurrentTemplate);
+    FillBenchTemplate(window.State().CurrentTemplate);
     window.State().Settings.StatView = 1;
     auto* list = window.findChild<QTreeWidget*>(QStringLiteral("iStats"));
     for (auto _ : state) {
