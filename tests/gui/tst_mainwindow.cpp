@@ -9,6 +9,7 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 #include "vault/records.h"
+#include "tests/gui/testhome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -143,18 +144,12 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
-    dialogs::ResetHooks();
-    QmvApplication::ResetQuitRequested();
+    EnterTestHome(m_home);
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(dialogs::HooksEmpty(), "a queued answer was not asked for");
-    m_home.reset();
+    LeaveTestHome(m_home);
 }
 
 std::unique_ptr<QmvMain> TestMainWindow::Start(const StartOptions& options)

@@ -11,6 +11,7 @@
 #include "editor/ui/statspage.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
+#include "tests/gui/testhome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,18 +112,12 @@ void TestStatsPage::initTestCase()
 
 void TestStatsPage::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
-    dialogs::ResetHooks();
-    QmvApplication::ResetQuitRequested();
+    EnterTestHome(m_home);
 }
 
 void TestStatsPage::cleanup()
 {
-    QVERIFY2(dialogs::HooksEmpty(), "a queued answer was not asked for");
-    m_home.reset();
+    LeaveTestHome(m_home);
 }
 
 std::unique_ptr<QmvMain> TestStatsPage::Start()
