@@ -4,6 +4,8 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 
+#include "guibenchmain.h"
+
 #include <QEventLoop>
 #include <QTemporaryDir>
 
@@ -58,11 +60,5 @@ BENCHMARK(BM_LaterStart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QmvApplication app(argc, argv);
-    InitQmvResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "resources/qmvresources.h"
 
 #include "fulltemplate.h"
+#include "guibenchmain.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -44,11 +45,5 @@ BENCHMARK(BM_PagesRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QmvApplication app(argc, argv);
-    InitQmvResources();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,5 +1,5 @@
 // Each window test runs in a home and data folder of its own, with the dialog hooks reset, and must have
-// used every answer it queued.
+// used every answer it queued; a dialog nobody answered ends the run instead of waiting.
 #pragma once
 
 #include "editor/ui/application.h"
@@ -25,4 +25,16 @@ inline void LeaveTestHome(std::unique_ptr<QTemporaryDir>& home)
 {
     QVERIFY2(dialogs::HooksEmpty(), "a queued answer was not asked for");
     home.reset();
+}
+
+// The main() of a window test: the program's application object, with loops that a quit does not end.
+template <typename Test>
+int RunWindowTests(int argc, char** argv)
+{
+    QmvApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QmvApplication::SetQuitEndsLoop(false);
+    dialogs::SetAnswersRequired(true);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }

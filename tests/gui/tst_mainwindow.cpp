@@ -772,12 +772,7 @@ void TestMainWindow::frameGeometryAndDeveloperPage()
 
 int main(int argc, char** argv)
 {
-    QmvApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    QmvApplication::SetQuitEndsLoop(false);
-    dialogs::SetAnswersRequired(true);
-    TestMainWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowTests<TestMainWindow>(argc, argv);
 }
 
 #include "tst_mainwindow.moc"

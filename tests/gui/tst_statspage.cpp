@@ -529,12 +529,7 @@ void TestStatsPage::failingReportRefreshReportsOnce()
 
 int main(int argc, char** argv)
 {
-    QmvApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    QmvApplication::SetQuitEndsLoop(false);
-    dialogs::SetAnswersRequired(true);
-    TestStatsPage test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowTests<TestStatsPage>(argc, argv);
 }
 
 #include "tst_statspage.moc"
