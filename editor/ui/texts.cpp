@@ -44,4 +44,12 @@ QString PatchNotesText()
         "- Stats: totals, caps and the difference for every stat, with the items that give each one.\n");
 }
 
+QStringList Lines(std::span<const char* const> names)
+{
+    QStringList lines;
+    for (const char* name : names)
+        lines.append(QString::fromLatin1(name));
+    return lines;
+}
+
 } // namespace texts

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <span>
 
 namespace texts
 {
@@ -13,5 +16,7 @@ inline const QString StatusWelcome =
 QString MainCaption();
 QString WelcomeText();
 QString PatchNotesText();
+// A fixed name list of the code sets as a control's lines.
+QStringList Lines(std::span<const char* const> names);
 
 } // namespace texts
