@@ -3,6 +3,7 @@
 
 #include "editor/editorstate.h"
 
+class ArchRows;
 class QObject;
 
 class EditorHost
@@ -16,4 +17,12 @@ public:
     virtual void pgStatsChange(QObject* sender) = 0;
     // Takes every setting from the controls, writes the settings file and applies it to the window.
     virtual void WriteIniFile(QObject* sender) = 0;
+    // Rebuilds the stats view (and the report when it is in front).
+    virtual void StatRefresh(QObject* sender) = 0;
+    // Refreshes the equipment overview's rows.
+    virtual void EquipListRefresh(QObject* sender) = 0;
+    // Refreshes the mini report of the current slot's vault item.
+    virtual void ShowMiniReport() = 0;
+    // The archtype rows of every page.
+    virtual ArchRows& Arch() = 0;
 };

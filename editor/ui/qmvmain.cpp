@@ -760,6 +760,11 @@ void QmvMain::pgStatsChange(QObject* sender)
     tReport->bRepRefreshClick(sender);
 }
 
+void QmvMain::StatRefresh(QObject* sender)
+{
+    tStatTab->StatRefresh(sender);
+}
+
 // The equipment overview fills these.
 void QmvMain::EquipListRefresh(QObject*) {}
 void QmvMain::cEquipSelectionChange(QObject*, bool) {}

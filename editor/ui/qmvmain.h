@@ -2,6 +2,7 @@
 // themselves; this class runs start-up, the settings controls and the File menu.
 #pragma once
 
+#include "editor/ui/archrows.h"
 #include "editor/ui/editorhost.h"
 
 #include <QMainWindow>
@@ -77,9 +78,11 @@ public:
     // Refresh entries.
     void pgItemsChange(QObject* sender) override;
     void pgStatsChange(QObject* sender) override;
-    void EquipListRefresh(QObject* sender);
+    void EquipListRefresh(QObject* sender) override;
+    void StatRefresh(QObject* sender) override;
+    ArchRows& Arch() override { return m_arch; }
     void cEquipSelectionChange(QObject* sender, bool user);
-    void ShowMiniReport();
+    void ShowMiniReport() override;
     void tmSearchTimer();
 
     // Help menu and developer page.
@@ -112,6 +115,7 @@ private:
     QString DefaultTemplatePath() const;
 
     EditorState m_state;
+    ArchRows m_arch{*this};
     StartOptions m_options;
     bool m_shownOnce = false;
     bool m_exitConfirmed = false;
