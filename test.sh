@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-qmv_install_deps
+qmv_install_deps "$QMV_TEST_PACKAGES"
 
 jobs=$(nproc)
 

@@ -1,8 +1,11 @@
-# Sourced by run.sh and test.sh: installs the Debian packages the build needs when any is missing.
-QMV_PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth"
+# Sourced by run.sh and test.sh: installs the Debian packages a build needs when any is missing.
+# Running the program needs only these.
+QMV_RUN_PACKAGES="cmake ninja-build g++ qt6-base-dev libgl-dev"
+# Tests, benchmarks, fuzz targets and screenshots need the rest too.
+QMV_TEST_PACKAGES="$QMV_RUN_PACKAGES clang libclang-rt-14-dev libbenchmark-dev xvfb xauth"
 qmv_install_deps() {
     local missing=()
-    for p in $QMV_PACKAGES; do
+    for p in $1; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then

@@ -1,5 +1,6 @@
 // Starts the main window as the program does and saves a picture of the screen once the start-up tick has
-// loaded the default template: qmv_screenshot OUT.png [--developer] [--page N]. Run it under xvfb-run.
+// loaded the default template: qmv_screenshot OUT.png [--developer] [--page N]. Run it under xvfb-run. It works
+// in a temporary data folder, so the user's own is never touched.
 #include "editor/ui/application.h"
 #include "editor/ui/controls.h"
 #include "editor/ui/qmvmain.h"
@@ -7,10 +8,13 @@
 
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QmvApplication app(argc, argv);
     InitQmvResources();
     const QStringList args = QCoreApplication::arguments();
