@@ -329,6 +329,9 @@ void TestStatRows::rows_data()
         << 50 << 0 << 1 << "3/1/-1"
         << QStringList{"Arboreal Path|3|3|-1|11|-12|0", "All Casting|3|1|-1|11|-12|0", "Axe|3|6|0|11|-11|0"}
         << QStringList{};
+    QTest::newRow("group bonus above 255 counts whole")
+        << 50 << 0 << 0 << "3/2/100 3/2/100 3/2/100 3/6/1"
+        << QStringList{"Axe|3|6|301|11|290|2", "All Melee|3|2|300|11|289|2"} << QStringList{};
     QTest::newRow("negative group bonuses") << 50 << 0 << 0 << "3/3/4 3/1/-1 3/6/1 3/2/-2 3/43/2 3/90/-3 3/41/1 3/89/-1"
                                             << QStringList{"Arboreal Path|3|3|3|11|-8|0", "Axe|3|6|-1|11|-12|0",
                                                            "Long Bow|3|43|-1|11|-12|0", "Left Axe|3|41|0|11|-11|0"}
