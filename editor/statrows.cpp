@@ -5,12 +5,6 @@
 namespace
 {
 
-// Caps are shown, subtracted and compared as unsigned 16-bit numbers: a sum below 0 wraps to 65535 and down.
-std::int32_t HeldCap(std::int32_t value)
-{
-    return static_cast<std::uint16_t>(value);
-}
-
 class RowBuilder
 {
 public:
@@ -36,7 +30,7 @@ public:
         StatRow row;
         row.Caption = std::move(caption);
         row.TotalValue = total;
-        row.CapValue = HeldCap(capValue);
+        row.CapValue = capValue; // signed: cap bonuses below 0 can take a cap below 0
         row.DiffValue = static_cast<std::int64_t>(total) - row.CapValue;
         row.Archtype = archtype;
         row.Stat = stat;
@@ -122,8 +116,8 @@ void Resists(RowBuilder& r)
     auto& T = r.T;
     auto& C = r.C;
     if (T[7][12] != 0) {
-        // The physical damage reduction raises crush, slash and thrust in total and cap alike.
-        const std::int32_t w = static_cast<std::uint16_t>(T[7][12]);
+        // The physical damage reduction, signed, moves crush, slash and thrust in total and cap alike.
+        const std::int32_t w = T[7][12];
         for (int k = 1; k <= 3; ++k) {
             T[2][k] += w;
             C[2][k] += w;
@@ -141,9 +135,8 @@ void Skills(RowBuilder& r)
 {
     auto& T = r.T;
     auto& C = r.C;
-    // Each group's "All" skill adds its low 8 bits to the group's skills.
-    const std::int32_t groupBonus[5] = {0, static_cast<std::uint8_t>(T[3][1]), static_cast<std::uint8_t>(T[3][2]),
-                                        static_cast<std::uint8_t>(T[3][90]), static_cast<std::uint8_t>(T[3][89])};
+    // Each group's "All" skill adds its signed total to the group's skills.
+    const std::int32_t groupBonus[5] = {0, T[3][1], T[3][2], T[3][90], T[3][89]};
     for (int s = 1; s <= 90; ++s) {
         if (!r.Listed(T[3][s] != 0))
             continue;

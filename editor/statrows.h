@@ -36,8 +36,8 @@ struct StatRow {
 // All 234 rows with `statView` 1; with any other value only the data rows whose total is non-zero (and the
 // eight headers). Reads the two tables as CalcStatTotals and CalcStatCaps left them and changes a few cells
 // in place as rows are added: the Myth attribute caps [1][27..31] are lowered by the ToA caps they overlap,
-// and the physical damage reduction [7][12] raises totals and caps [2][1..3]. The report compares with the
-// caps as left here. `acuityStat` is the class's acuity attribute (5..8; anything else counts as none).
+// and the physical damage reduction [7][12], signed, is added to totals and caps [2][1..3]. The report compares with
+// the caps as left here. `acuityStat` is the class's acuity attribute (5..8; anything else counts as none).
 std::vector<StatRow> BuildStatRows(StatTable& totals, StatTable& caps, std::uint8_t acuityStat, int statView);
 
 // The stat engine's state between refreshes: both tables as the latest refresh left them, and its rows.

@@ -5,9 +5,11 @@
 #include "vault/text.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 inline StatBonus Bonus(int archtype, int stat, int value)
 {
@@ -16,6 +18,17 @@ inline StatBonus Bonus(int archtype, int stat, int value)
     b.Stat = stat;
     b.Value = static_cast<std::int8_t>(value);
     return b;
+}
+
+// "1/1/100 1/12/30": Archtype/Stat/Value triples.
+inline std::vector<StatBonus> ParseBonuses(const QString& text)
+{
+    std::vector<StatBonus> bonuses;
+    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList p = item.split(QLatin1Char('/'));
+        bonuses.push_back(Bonus(p[0].toInt(), p[1].toInt(), p[2].toInt()));
+    }
+    return bonuses;
 }
 
 // An empty template: nothing equipped, no omnicraft gems, the given level and class (realm and class bit

@@ -144,6 +144,8 @@ private slots:
     void reportKinds_data();
     void reportKinds();
     void statLines();
+    void negativeStatLines_data();
+    void negativeStatLines();
     void defaultTemplate();
     void damagedTemplate_data();
     void damagedTemplate();
@@ -284,6 +286,48 @@ void TestReport::statLines()
     QVERIFY(!lines.join('\n').contains("Piety")); // negative total, plain cap
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"", "Quillmoth Vorlen can be downloaded from " +
                                                                QString::fromLatin1(ReportDownloadAddress)}));
+}
+
+void TestReport::negativeStatLines_data()
+{
+    QTest::addColumn<QString>("bonuses");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("absent"); // captions without a stat line
+
+    QTest::newRow("cap sum below 0") << "1/1/10 1/12/-100" << QStringList{" - Strength : 10 / -25 (+35)"}
+                                     << QStringList{"ToA Strength Cap", "Myth Strength Cap"};
+    QTest::newRow("negative total at a negative cap")
+        << "1/1/-25 1/12/-100" << QStringList{} << QStringList{"Strength", "ToA Strength Cap", "Myth Strength Cap"};
+    QTest::newRow("hit points cap below 0")
+        << "1/9/10 1/23/-128 1/23/-128" << QStringList{" - Hit Points : 10 / -56 (+66)"}
+        << QStringList{"ToA Hit Points Cap"};
+    QTest::newRow("physical damage reduction of -1")
+        << "2/1/3 7/12/-1" << QStringList{" - Crush Resist : 2 / 25 (-23)"}
+        << QStringList{"Slash Resist", "Thrust Resist", "Myth Physical Damage Reduction"};
+    QTest::newRow("all casting of -1") << "3/3/4 3/1/-1" << QStringList{" - Arboreal Path : 3 / 11 (-8)"}
+                                       << QStringList{"All Casting", "Body"};
+}
+
+// Negative totals and cap bonuses are summed as signed numbers; a row is written by the same test as ever.
+void TestReport::negativeStatLines()
+{
+    QFETCH(QString, bonuses);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, absent);
+    auto t = EmptyTemplate(50);
+    int i = 0;
+    for (const StatBonus& b : ParseBonuses(bonuses)) {
+        t->SlotSource[i] = SourceManual;
+        t->ManualItems[i].Bonuses[0] = b;
+        ++i;
+    }
+    const QStringList lines = Report(*t, ReportOverallStatsOnly);
+    for (const QString& line : written)
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n  report:\n") + lines.join('\n')));
+    for (const QString& caption : absent) {
+        for (const QString& line : lines)
+            QVERIFY2(!line.startsWith(QStringLiteral(" - ") + caption + QStringLiteral(" : ")), qPrintable(line));
+    }
 }
 
 // The built-in template is what every user starts from: each kind builds, and both ring slots say so.

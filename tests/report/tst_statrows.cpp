@@ -10,17 +10,6 @@
 namespace
 {
 
-// "1/1/100 1/12/30": Archtype/Stat/Value triples.
-std::vector<StatBonus> ParseBonuses(const QString& text)
-{
-    std::vector<StatBonus> bonuses;
-    for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList p = item.split(QLatin1Char('/'));
-        bonuses.push_back(Bonus(p[0].toInt(), p[1].toInt(), p[2].toInt()));
-    }
-    return bonuses;
-}
-
 std::unique_ptr<TemplateBlock> TemplateWith(int level, int classIndex, const QString& bonuses)
 {
     auto t = EmptyTemplate(level, classIndex);
@@ -76,6 +65,7 @@ private slots:
     void influenceEmpty();
     void influenceAcuityAndSources();
     void influenceGroupsAndOmnicraft();
+    void influenceNegativeAddsUp();
     void influenceDamagedBonusThrows();
 };
 
@@ -315,8 +305,14 @@ void TestStatRows::rows_data()
         << QStringList{"Crush Resist|2|1|5|31|-26|0", "Slash Resist|2|2|5|31|-26|0", "Thrust Resist|2|3|5|31|-26|0",
                        "Myth Physical Damage Reduction|7|12|5|127|-122|0"}
         << QStringList{"Heat Resist"};
-    QTest::newRow("physical damage reduction wraps to 16 bits")
-        << 50 << 0 << 0 << "7/12/-1" << QStringList{"Crush Resist|2|1|65535|25|65510|2"} << QStringList{};
+    QTest::newRow("physical damage reduction of -1 subtracts 1")
+        << 50 << 0 << 0 << "7/12/-1"
+        << QStringList{"Crush Resist|2|1|-1|25|-26|0", "Slash Resist|2|2|-1|25|-26|0", "Thrust Resist|2|3|-1|25|-26|0",
+                       "Myth Physical Damage Reduction|7|12|-1|127|-128|0"}
+        << QStringList{"Heat Resist"};
+    QTest::newRow("physical damage reduction takes resist caps below 0")
+        << 50 << 0 << 0 << "2/1/10 7/12/-30"
+        << QStringList{"Crush Resist|2|1|-20|-4|-16|0", "Slash Resist|2|2|-30|-4|-26|0"} << QStringList{};
     QTest::newRow("resists with myth caps")
         << 50 << 0 << 0 << "2/4/20 2/13/10 2/19/3 2/1/4 7/12/2"
         << QStringList{"Heat Resist|2|4|20|36|-16|0", "Myth Heat Resist Cap|2|13|10|15|-5|0",
@@ -329,21 +325,40 @@ void TestStatRows::rows_data()
         << 50 << 0 << 0 << "3/2/2" << QStringList{"All Melee|3|2|2|11|-9|0"} << QStringList{"Axe"};
     QTest::newRow("group bonus alone, all rows")
         << 50 << 0 << 1 << "3/2/2" << QStringList{"Axe|3|6|2|11|-9|0", "Arboreal Path|3|3|0|11|-11|0"} << QStringList{};
-    QTest::newRow("all casting wraps to 8 bits")
+    QTest::newRow("all casting of -1 subtracts 1")
         << 50 << 0 << 1 << "3/1/-1"
-        << QStringList{"Arboreal Path|3|3|255|11|244|2", "All Casting|3|1|-1|11|-12|0", "Axe|3|6|0|11|-11|0"}
+        << QStringList{"Arboreal Path|3|3|-1|11|-12|0", "All Casting|3|1|-1|11|-12|0", "Axe|3|6|0|11|-11|0"}
         << QStringList{};
+    QTest::newRow("group bonus above 255 counts whole")
+        << 50 << 0 << 0 << "3/2/100 3/2/100 3/2/100 3/6/1"
+        << QStringList{"Axe|3|6|301|11|290|2", "All Melee|3|2|300|11|289|2"} << QStringList{};
+    QTest::newRow("negative group bonuses") << 50 << 0 << 0 << "3/3/4 3/1/-1 3/6/1 3/2/-2 3/43/2 3/90/-3 3/41/1 3/89/-1"
+                                            << QStringList{"Arboreal Path|3|3|3|11|-8|0", "Axe|3|6|-1|11|-12|0",
+                                                           "Long Bow|3|43|-1|11|-12|0", "Left Axe|3|41|0|11|-11|0"}
+                                            << QStringList{"Body", "Blades", "Composite Bow", "Dual Wield"};
     QTest::newRow("archery and dual wielding groups")
         << 50 << 0 << 0 << "3/16/1 3/90/2 3/26/1 3/89/3 3/18/1"
         << QStringList{"Composite Bow|3|16|3|11|-8|0", "Dual Wield|3|26|4|11|-7|0", "Critical Strike|3|18|1|11|-10|0",
                        "All Dual Wielding|3|89|3|11|-8|0", "All Archery|3|90|2|11|-9|0"}
         << QStringList{"Long Bow"};
     QTest::newRow("negative skill") << 50 << 0 << 0 << "3/6/-3" << QStringList{"Axe|3|6|-3|11|-14|0"} << QStringList{};
-    QTest::newRow("cap sum below 0 wraps")
+    QTest::newRow("cap sum below 0 stays signed")
         << 50 << 0 << 1 << "1/1/10 1/12/-100"
-        << QStringList{"Strength|1|1|10|65511|-65501|0", "ToA Strength Cap|1|12|-100|26|-126|0",
+        << QStringList{"Strength|1|1|10|-25|35|2", "ToA Strength Cap|1|12|-100|26|-126|0",
                        "Myth Strength Cap|1|27|0|152|-152|0"}
         << QStringList{};
+    QTest::newRow("negative totals against negative caps")
+        << 50 << 0 << 0 << "1/1/-25 1/12/-100 1/2/-30 1/13/-100"
+        << QStringList{"Strength|1|1|-25|-25|0|1", "Constitution|1|2|-30|-25|-5|0"} << QStringList{"Myth Strength Cap"};
+    QTest::newRow("hit point and power caps below 0")
+        << 50 << 0 << 0 << "1/9/10 1/23/-128 1/23/-128 1/10/5 1/21/-40"
+        << QStringList{"Hit Points|1|9|10|-56|66|2", "ToA Hit Points Cap|1|23|-256|400|-656|0",
+                       "Pow Points|1|10|5|-14|19|2", "Power Cap|1|21|-40|50|-90|0"}
+        << QStringList{"Pow Pool %"};
+    QTest::newRow("acuity cap below 0") << 50 << 8 << 0 << "1/6/10 1/20/-100"
+                                        << QStringList{"Intelligence|1|6|10|-25|35|2",
+                                                       "ToA Acuity Cap|1|20|-100|26|-126|0"}
+                                        << QStringList{"Myth Acuity Cap"};
     QTest::newRow("other sections at level 33")
         << 33 << 0 << 0 << "4/1/10 5/1/3 5/15/1 6/13/2 7/6/9 7/20/2"
         << QStringList{"Focus: All Lines|4|1|10|50|-40|0", "Arcane Siphoning|5|1|3|16|-13|0",
@@ -379,6 +394,7 @@ void TestStatRows::rowTextsAgreeWithNumbers()
     auto t = TemplateWith(50, 8, "1/1/10 1/12/-100 7/12/-1 3/1/-1 1/11/-128 1/11/-128 3/6/127");
     StatModel model;
     StatRefresh(*t, AcuityStatOf(t->Class), 1, model);
+    int negativeCaps = 0;
     for (const StatRow& row : model.Rows) {
         if (row.IsHeader())
             continue;
@@ -386,11 +402,12 @@ void TestStatRows::rowTextsAgreeWithNumbers()
         QCOMPARE(row.Cap.toInt(), row.CapValue);
         QCOMPARE(row.Diff.toLongLong(), row.DiffValue);
         QCOMPARE(row.DiffValue, std::int64_t(row.TotalValue) - row.CapValue);
-        QVERIFY(row.CapValue >= 0 && row.CapValue <= 65535);
+        negativeCaps += row.CapValue < 0;
         QCOMPARE(row.A.toInt(), row.Archtype);
         QCOMPARE(row.B.toInt(), row.Stat);
         QCOMPARE(row.ImageIndex, int(CompareToCap(row.TotalValue, row.CapValue)));
     }
+    QVERIFY(negativeCaps >= 1); // Strength's, read back from "-25"
 }
 
 // The report compares with the caps as the refresh left them; a second refresh starts afresh.
@@ -505,6 +522,27 @@ void TestStatRows::influenceGroupsAndOmnicraft()
     const QStringList allDual = InfluenceLines(*t, Bonus(3, 89, 0), rows);
     QCOMPARE(allDual[0], QStringLiteral("Stats effecting: All Dual Wielding"));
     QCOMPARE(allDual.mid(4, 2), (QStringList{item + "All Dual Wielding : 1", ""}));
+}
+
+// A negative reduction or "All" skill is listed with its sign, and the lines add up to the row's total.
+void TestStatRows::influenceNegativeAddsUp()
+{
+    auto t = EmptyTemplate(50);
+    AddManualBonuses(*t, 0, Bonus(2, 1, 3), Bonus(7, 12, -1), Bonus(3, 3, 4));
+    t->OmniGems[0] = Bonus(3, 1, -1);
+    t->OmniGems[1] = Bonus(1, 1, 2); // a gem with a value: the whole list counts
+    const QStringList rows = OverviewRowTexts(*t);
+    const QString item = QStringLiteral("Extra :  { Manual } : ");
+    StatModel model;
+    StatRefresh(*t, 0, 0, model);
+
+    QCOMPARE(InfluenceLines(*t, Bonus(2, 1, 0), rows).mid(4, 2),
+             (QStringList{item + "Crush Resist : 3", item + "Myth Physical Damage Reduction : -1"}));
+    QCOMPARE(Describe(*FindRow(model.Rows, "Crush Resist")), QStringLiteral("Crush Resist|2|1|2|25|-23|0"));
+    QCOMPARE(
+        InfluenceLines(*t, Bonus(3, 3, 0), rows).mid(4),
+        (QStringList{item + "Arboreal Path : 4", "", "*** Omnicrafted (if any) *** ", "", "Gem 1 : All Casting : -1"}));
+    QCOMPARE(Describe(*FindRow(model.Rows, "Arboreal Path")), QStringLiteral("Arboreal Path|3|3|3|11|-8|0"));
 }
 
 void TestStatRows::influenceDamagedBonusThrows()
