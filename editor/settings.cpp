@@ -1,6 +1,7 @@
 #include "editor/settings.h"
 
 #include "editor/datafolder.h"
+#include "editor/shorttext.h"
 #include "vault/fileerror.h"
 
 #include <QFile>
@@ -250,5 +251,5 @@ QString FileNamePart(const QString& path)
 
 QString DefaultTemplateCaption(const QString& defTemp)
 {
-    return QStringLiteral("Choose Default Template : ") + FileNamePart(defTemp);
+    return QStringLiteral("Choose Default Template : ") + ShortenedForDisplay(FileNamePart(defTemp));
 }
