@@ -452,6 +452,13 @@ void TestMainWindow::nameBoxTakesOnlyWindows1252()
     TypeText(name, QStringLiteral("\u03A9"));
     QCOMPARE(name->text(), shown);
     QVERIFY(!window->State().TemplateChanged);
+    // Text set by code keeps the rule as well.
+    name->setText(shown + QStringLiteral("\u03A9"));
+    QCOMPARE(name->text(), shown);
+    name->setText(QStringLiteral("\u03A9z"));
+    QCOMPARE(name->text(), QStringLiteral("z"));
+    QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray("z"));
+    name->setText(shown);
 
     const QString path = m_home->path() + QStringLiteral("/named.qmvtemp");
     dialogs::QueueFileName(path);
