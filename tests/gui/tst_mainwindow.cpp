@@ -748,6 +748,22 @@ void TestMainWindow::loadMovesDefaultWhenChosen()
     QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + path));
     QCOMPARE(Find<QPushButton>(window.get(), "bDefaultTemplate")->text(),
              QStringLiteral("Choose Default Template : other.qmvtemp"));
+
+    // A template loaded with a view it fails (a bonus past its stat list) is loaded all the same: the default
+    // follows it, and then the message says so.
+    TemplateBlock damaged = DefaultTemplate();
+    damaged.VaultItems[0].Bonuses[0] = StatBonus{1, 200, 3, {}};
+    const QString damagedPath = m_home->path() + QStringLiteral("/damaged.qmvtemp");
+    WriteTemplateFile(damagedPath, damaged);
+    dialogs::QueueFileName(damagedPath);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY2(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("was loaded")),
+             qPrintable(dialogs::AskedSoFar().at(0).text));
+    QCOMPARE(window->State().Settings.DefTemp, damagedPath);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + damagedPath));
+    QCOMPARE(window->State().TemplateFileName, damagedPath);
 }
 
 void TestMainWindow::saveAsProposesNameAndWrites()
