@@ -1,5 +1,6 @@
 #include "editor/itemedit.h"
 
+#include "editor/bonustext.h"
 #include "editor/gemtables.h"
 #include "vault/arithmetic.h"
 #include "vault/codesets.h"
@@ -192,6 +193,13 @@ std::vector<int> OmniListEntries(const TemplateBlock& tmpl)
             entries.push_back(i);
     }
     return entries;
+}
+
+QString OmniGemLine(const StatBonus& gem)
+{
+    StatBonus shown = gem;
+    shown.Stat = ShownIndex(gem.Stat, ManualStatCount(gem.Archtype));
+    return StatToString(shown);
 }
 
 void RemoveOmniGem(TemplateBlock& tmpl, int index)

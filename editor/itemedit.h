@@ -78,6 +78,8 @@ std::uint8_t FirstFreeOmniGem(const TemplateBlock& tmpl);
 bool HasOmniGems(const TemplateBlock& tmpl);
 // The entry index of each line of the listing: the entries in use, in list order.
 std::vector<int> OmniListEntries(const TemplateBlock& tmpl);
+// The listing's line of a gem: its bonus text, with a stat its list lacks (a damaged file) shown as empty.
+QString OmniGemLine(const StatBonus& gem);
 // Removes entry `index`: the entries after it move up one, the last becomes empty.
 void RemoveOmniGem(TemplateBlock& tmpl, int index);
 void ClearOmniGems(TemplateBlock& tmpl);

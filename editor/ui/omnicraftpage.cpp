@@ -1,6 +1,5 @@
 #include "editor/ui/omnicraftpage.h"
 
-#include "editor/bonustext.h"
 #include "editor/itemedit.h"
 #include "editor/ui/application.h"
 #include "editor/ui/archrows.h"
@@ -178,7 +177,7 @@ void OmnicraftPage::BuildOmniListBoxes(QObject* sender)
     if (!entries.empty()) {
         QStringList lines;
         for (int entry : entries)
-            lines << StatToString(tmpl.OmniGems[entry]);
+            lines << OmniGemLine(tmpl.OmniGems[entry]);
         for (ListBox* list : lists) {
             list->setUpdatesEnabled(false);
             list->setLines(lines);
