@@ -20,3 +20,11 @@ protected:
 private:
     EditorHost& m_host;
 };
+
+// A drop-down list whose width follows the page's columns rather than its longest line: it asks for room
+// for `chars` characters only. Its popup still opens as wide as its lines.
+inline void CompactList(DropDownList* list, int chars)
+{
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(chars);
+}

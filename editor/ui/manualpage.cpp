@@ -80,13 +80,16 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
         auto* arch = new DropDownList(QStringLiteral("manArch%1").arg(n), bonuses);
         arch->setLines(archtypes);
         arch->setItemIndex(0);
+        CompactList(arch, 9);
         auto* stat = new DropDownList(QStringLiteral("manStat%1").arg(n), bonuses);
+        CompactList(stat, 12);
         stat->setLines({QStringLiteral("<Choose Archtype")});
         stat->setEnabled(false);
         auto* val = new QSpinBox(bonuses);
         val->setObjectName(QStringLiteral("manVal%1").arg(n));
         val->setRange(-128, 127);
         val->setEnabled(false);
+        val->setFixedWidth(54);
         for (QObject* c : {static_cast<QObject*>(arch), static_cast<QObject*>(stat), static_cast<QObject*>(val)})
             SetTag(c, n);
         manArch[i] = arch;
@@ -100,8 +103,8 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
         connect(stat, &DropDownList::userChanged, this, Guarded([this, stat] { manBaseChange(stat); }));
         connect(val, &QSpinBox::valueChanged, this, Guarded([this, val] { manValChange(val); }));
     }
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(1, 6);
 
     auto* abilities = new QGroupBox(tr("Abilities"), this);
     abilities->setObjectName(QStringLiteral("manAbilityBox"));
@@ -114,9 +117,11 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
         auto* kind = new DropDownList(QStringLiteral("manProcKind%1").arg(n), abilities);
         kind->setLines(texts::Lines(codes::AbilityKindNames));
         kind->setItemIndex(0);
+        CompactList(kind, 9);
         auto* effect = new DropDownList(QStringLiteral("manProcArch%1").arg(n), abilities);
         effect->setLines(texts::Lines(codes::AbilityEffectNames));
         effect->setItemIndex(-1);
+        CompactList(effect, 12);
         effect->setEnabled(false);
         SetTag(kind, n);
         SetTag(effect, n);
@@ -127,8 +132,8 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
         connect(kind, &DropDownList::userChanged, this, Guarded([this, kind] { manProcKindchange(kind); }));
         connect(effect, &DropDownList::userChanged, this, Guarded([this, effect] { manProcArchChange(effect); }));
     }
-    abilityGrid->setColumnStretch(0, 2);
-    abilityGrid->setColumnStretch(1, 3);
+    abilityGrid->setColumnStretch(0, 4);
+    abilityGrid->setColumnStretch(1, 6);
 
     auto* nameRow = new QHBoxLayout;
     auto* nameLabel = new QLabel(tr("Item Name"), this);
@@ -272,6 +277,7 @@ void ManualEditPage::manResetItemClick(QObject* sender)
     }
     for (DropDownList* kind : manProcKind) {
         kind->setItemIndex(0);
+        CompactList(kind, 9);
         manProcKindchange(kind);
     }
     Item().BonusLevel = 5;

@@ -41,6 +41,9 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
 {
     omniArch->setLines(texts::Lines(codes::ArchtypeNames).mid(0, codes::GemArchtypeCount));
     omniArch->setItemIndex(0);
+    CompactList(omniArch, 9);
+    CompactList(omniGemSelect, 12);
+    CompactList(omniGemValue, 3);
     for (DropDownList* box : {omniGemSelect, omniGemValue}) {
         box->setLines({QStringLiteral("<Select>")});
         box->setItemIndex(0);

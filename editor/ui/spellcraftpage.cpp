@@ -117,6 +117,9 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     scAbsorb->setItemIndex(0);
     scProc1->setLines(texts::Lines(codes::CraftedProcNames));
     scProc1->setItemIndex(0);
+    CompactList(scProc1, 20);
+    CompactList(scItemLevel, 3);
+    CompactList(scAbsorb, 9);
 
     // Item: name, level, absorb, proc.
     auto* itemGrid = new QGridLayout;
@@ -147,11 +150,15 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         arch->setLines(gemArchtypes);
         arch->setItemIndex(0);
         SetTag(arch, 29 + n);
+        CompactList(arch, 9);
         auto* stat = new DropDownList(QStringLiteral("scStat%1").arg(n), this);
         stat->setLines({QStringLiteral("<Choose Archtype")});
         stat->setEnabled(false);
         SetTag(stat, n);
+        CompactList(stat, 11);
         auto* val = new DropDownList(QStringLiteral("scVal%1").arg(n), this);
+        CompactList(val, 2);
+        val->setFixedWidth(54);
         val->setLines({QStringLiteral("0")});
         val->setEnabled(false);
         SetTag(val, n);
@@ -184,14 +191,17 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         arch->setLines(archtypes);
         arch->setItemIndex(0);
         SetTag(arch, 19 + n);
+        CompactList(arch, 9);
         auto* stat = new DropDownList(QStringLiteral("scFifth%1").arg(n), this);
         stat->setLines({QStringLiteral("<Choose Archtype")});
         stat->setEnabled(false);
         SetTag(stat, n);
+        CompactList(stat, 11);
         auto* val = new QSpinBox(this);
         val->setObjectName(QStringLiteral("scFifthVal%1").arg(n));
         val->setRange(-128, 127);
         val->setEnabled(false);
+        val->setFixedWidth(54);
         SetTag(val, n);
         scFifthSelect[i] = arch;
         scFifth[i] = stat;
@@ -200,14 +210,13 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         const int row = GemCount + 1 + n;
         gemGrid->addWidget(arch, row, 0);
         gemGrid->addWidget(stat, row, 1);
-        gemGrid->addWidget(val, row, 2, 1, 2);
+        gemGrid->addWidget(val, row, 2);
         connect(arch, &DropDownList::userChanged, this, Guarded([this, arch] { Host().Arch().ArchChange(arch); }));
         connect(stat, &DropDownList::userChanged, this, Guarded([this, stat] { scFifthBaseChange(stat); }));
         connect(val, &QSpinBox::valueChanged, this, Guarded([this, val] { scFifthValChange(val); }));
     }
     gemGrid->setColumnStretch(0, 4);
-    gemGrid->setColumnStretch(1, 5);
-    gemGrid->setColumnStretch(2, 2);
+    gemGrid->setColumnStretch(1, 6);
 
     // The summary beside the omnicraft pick list.
     auto* info = new QGroupBox(tr("Crafted Item Information"), this);
@@ -485,6 +494,9 @@ void SpellcraftPage::scResetItemClick(QObject* sender)
         Host().Arch().ArchChange(arch);
     }
     scProc1->setItemIndex(0);
+    CompactList(scProc1, 20);
+    CompactList(scItemLevel, 3);
+    CompactList(scAbsorb, 9);
     Craft().Proc = 0;
     State().TemplateChanged = true;
     scRefreshStats(sender);
