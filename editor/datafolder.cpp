@@ -3,10 +3,41 @@
 #include "editor/settings.h"
 #include "vault/fileerror.h"
 
+#include "vault/vaultfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace
+{
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why a folder could not be made: the nearest part of its path that exists tells.
+QString FolderFailure(const QString& dir)
+{
+    QString existing = QDir::cleanPath(dir);
+    while (!QFileInfo::exists(existing)) {
+        const QString up = QFileInfo(existing).path();
+        if (up == existing)
+            return QStringLiteral("no part of its path exists");
+        existing = up;
+    }
+    const QFileInfo info(existing);
+    if (!info.isDir())
+        return QStringLiteral("\"%1\" is a file, not a folder").arg(Shown(existing));
+    if (!info.isWritable())
+        return QStringLiteral("no permission to create a folder in \"%1\"").arg(Shown(existing));
+    return QStringLiteral("the system refused to create it");
+}
+
+} // namespace
 
 QString GetDataDir()
 {
@@ -16,7 +47,17 @@ QString GetDataDir()
     QDir().mkpath(dir);
     if (!dir.endsWith(u'/'))
         dir += u'/';
+    SetDataDir(dir);
     return dir;
+}
+
+void CreateDataDir(const QString& dataDir)
+{
+    if (QDir().mkpath(dataDir))
+        return;
+    throw FileError(QStringLiteral("Cannot create the data folder \"%1\": %2. The program keeps its vault, settings "
+                                   "and default template there.")
+                        .arg(Shown(dataDir), FolderFailure(dataDir)));
 }
 
 QString SettingsFilePath(const QString& dataDir)
@@ -31,6 +72,7 @@ QString DefaultTemplatePath(const QString& dataDir)
 
 void WriteDefaultVault(const QString& dataDir, const QString& builtInVault)
 {
+    CreateDataDir(dataDir);
     QFile source(builtInVault);
     if (!source.open(QIODevice::ReadOnly))
         throw FileError(
@@ -61,6 +103,8 @@ bool EnsureCurrentVault(const QString& dataDir, const std::function<bool()>& ver
 QString WriteDefaultTemplate(const QString& defTemp, const QString& dataDir, QByteArrayView templateBytes)
 {
     const QString path = CheckedDefTemp(defTemp, DefaultTemplatePath(dataDir));
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath()))
+        CreateDataDir(dataDir);
     WriteWholeFile(path, templateBytes, QStringLiteral("template file"));
     return path;
 }

@@ -1,6 +1,7 @@
 #include "editor/settings.h"
 
 #include "editor/datafolder.h"
+#include "editor/shorttext.h"
 #include "vault/fileerror.h"
 
 #include <QFile>
@@ -26,9 +27,11 @@ std::optional<QString> SectionOf(const QByteArray& line)
     return QString::fromUtf8(name.trimmed());
 }
 
+// The value stays bytes until it is asked for: a lookup converts only the value it returns.
 struct Entry {
     QString key;
-    QString value;
+    QByteArrayView valueBytes;
+    QString value() const { return QString::fromUtf8(valueBytes); }
 };
 
 std::optional<Entry> EntryOf(const QByteArray& line)
@@ -39,7 +42,7 @@ std::optional<Entry> EntryOf(const QByteArray& line)
     const qsizetype equals = text.indexOf('=');
     if (equals <= 0)
         return std::nullopt;
-    Entry entry{QString::fromUtf8(text.first(equals).trimmed()), QString::fromUtf8(text.sliced(equals + 1).trimmed())};
+    Entry entry{QString::fromUtf8(text.first(equals).trimmed()), text.sliced(equals + 1).trimmed()};
     if (entry.key.isEmpty())
         return std::nullopt;
     return entry;
@@ -125,7 +128,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     for (qsizetype i = range->header + 1; i < range->end; ++i) {
         std::optional<Entry> entry = EntryOf(m_lines[static_cast<std::size_t>(i)]);
         if (entry && SameName(entry->key, key))
-            return entry->value;
+            return entry->value();
     }
     return std::nullopt;
 }
@@ -250,5 +253,5 @@ QString FileNamePart(const QString& path)
 
 QString DefaultTemplateCaption(const QString& defTemp)
 {
-    return QStringLiteral("Choose Default Template : ") + FileNamePart(defTemp);
+    return QStringLiteral("Choose Default Template : ") + ShortenedForDisplay(FileNamePart(defTemp));
 }

@@ -73,5 +73,5 @@ bool NamesTemplateFile(const QString& path);
 QString CheckedDefTemp(const QString& defTemp, const QString& defaultTemplatePath);
 // The part of a path after its last separator ('/' or, in hand-written paths, '\').
 QString FileNamePart(const QString& path);
-// The caption of the default-template button.
+// The caption of the default-template button; a file name of pathological length is shortened.
 QString DefaultTemplateCaption(const QString& defTemp);

@@ -1,7 +1,10 @@
 #include "editor/ui/application.h"
 
+#include "editor/indexerror.h"
 #include "editor/ui/dialogs.h"
 #include "vault/fileerror.h"
+
+#include <QLocale>
 
 namespace
 {
@@ -9,7 +12,11 @@ bool g_quitRequested = false;
 bool g_quitEndsLoop = true;
 } // namespace
 
-QmvApplication::QmvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QmvApplication::QmvApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // A widget takes the default locale when it is made: this must come before the first one.
+    QLocale::setDefault(QLocale::c());
+}
 
 bool QmvApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -21,19 +28,24 @@ bool QmvApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void QmvApplication::HandleException(std::exception_ptr error)
+QString QmvApplication::ErrorMessage(std::exception_ptr error)
 {
-    QString message;
     try {
         std::rethrow_exception(error);
     } catch (const FileError& e) {
-        message = e.message();
+        return e.message();
+    } catch (const IndexError& e) {
+        return e.message();
     } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        message = QObject::tr("An unknown error occurred.");
+        return QObject::tr("An unknown error occurred.");
     }
-    if (!dialogs::ReportError(message)) {
+}
+
+void QmvApplication::HandleException(std::exception_ptr error)
+{
+    if (!dialogs::ReportError(ErrorMessage(error))) {
         g_quitRequested = true;
         if (g_quitEndsLoop)
             QCoreApplication::exit(1);

@@ -10,6 +10,8 @@ class QmvApplication : public QApplication
 {
     Q_OBJECT
 public:
+    // Also makes "." and ASCII digits the number format of every widget made from here on, whatever the
+    // system's locale.
     QmvApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
@@ -17,6 +19,8 @@ public:
     // Shows the error with the choice to continue or quit; on quit the event loop ends with code 1 and
     // quitRequested() turns true (also before the loop runs).
     static void HandleException(std::exception_ptr error);
+    // The text that the error report shows for an error.
+    static QString ErrorMessage(std::exception_ptr error);
     static bool QuitRequested();
     static void ResetQuitRequested();
     // Test hook: when set, a quit only sets quitRequested() and leaves the event loops alone (ending them

@@ -23,6 +23,12 @@ private:
     int& m_depth;
 };
 
+std::function<void(Page*)>& LoaderWatch()
+{
+    static std::function<void(Page*)> watch;
+    return watch;
+}
+
 std::string BoundsText(const QString& control, int index, int last)
 {
     return QStringLiteral("%1 Index %2 out of bounds 0 .. %3").arg(control).arg(index).arg(last).toStdString();
@@ -42,8 +48,15 @@ Page::Page(const QString& objectName, QWidget* parent) : QWidget(parent)
 
 void Page::runShow()
 {
+    if (LoaderWatch())
+        LoaderWatch()(this);
     load(this);
     emit shown();
+}
+
+void SetLoaderWatch(std::function<void(Page*)> watch)
+{
+    LoaderWatch() = std::move(watch);
 }
 
 void Page::runHide()

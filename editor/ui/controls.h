@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 
 // The error a control raises for an index it cannot select; the central error dialog shows it.
@@ -147,6 +148,10 @@ private:
     QButtonGroup* m_group;
     int m_codeChange = 0;
 };
+
+// Test hook: called at every run of a page's loader, just before it, with the page. Lets a test see the loaders that
+// run while a window is still being built, before its pages can be reached from outside. Empty to stop.
+void SetLoaderWatch(std::function<void(Page*)> watch);
 
 // A control's long hint: shown in the status bar while the mouse is over it and hints are on.
 void SetLongHint(QWidget* widget, const QString& hint);

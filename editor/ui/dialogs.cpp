@@ -1,5 +1,7 @@
 #include "editor/ui/dialogs.h"
 
+#include "editor/shorttext.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
@@ -103,9 +105,10 @@ bool HooksEmpty()
     return Answers().isEmpty() && FileNames().isEmpty();
 }
 
-QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const QString& text,
+QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const QString& question,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
+    const QString text = ShortenedForDisplay(question);
     AskedList().append({caption, text});
     if (!Answers().isEmpty())
         return Answers().dequeue();
@@ -120,8 +123,9 @@ QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const Q
     return box.standardButton(box.clickedButton());
 }
 
-void Inform(QWidget* parent, const QString& caption, const QString& text)
+void Inform(QWidget* parent, const QString& caption, const QString& information)
 {
+    const QString text = ShortenedForDisplay(information);
     AskedList().append({caption, text});
     if (!Answers().isEmpty()) {
         Answers().dequeue();
@@ -143,9 +147,10 @@ QString SaveFileName(QWidget* parent, const QString& filter, const QString& defa
     return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultSuffix, proposedName, title);
 }
 
-bool ReportError(const QString& message)
+bool ReportError(const QString& error)
 {
     const QString caption = QApplication::applicationName();
+    const QString message = ShortenedForDisplay(error);
     AskedList().append({caption, message});
     QMessageBox::StandardButton answer;
     if (!Answers().isEmpty()) {
@@ -158,6 +163,9 @@ bool ReportError(const QString& message)
         box.button(QMessageBox::Ok)->setText(QObject::tr("&Continue"));
         box.button(QMessageBox::Abort)->setText(QObject::tr("&Quit"));
         box.setDefaultButton(QMessageBox::Ok);
+        // Esc and the window's close button must not end the program with unsaved work: only a click on
+        // Quit quits. Without this, Qt gives both to Quit, the button of the reject role.
+        box.setEscapeButton(box.button(QMessageBox::Ok));
         box.exec();
         answer = box.standardButton(box.clickedButton());
     }

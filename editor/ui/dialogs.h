@@ -1,5 +1,6 @@
 // Every dialog the window opens goes through here, so that tests can answer it without a window:
-// queue the next answer or file name, then read back what was asked.
+// queue the next answer or file name, then read back what was asked. Message texts are shown (and recorded)
+// shortened for display, so that a path of any length lays out quickly.
 #pragma once
 
 #include <QMessageBox>
@@ -37,7 +38,7 @@ QString SaveFileName(QWidget* parent, const QString& filter, const QString& defa
                      const QString& title = QString());
 
 // The error report: shows the message and asks whether to continue or to end the program.
-// Returns true to continue.
+// Returns true to continue; only the Quit button ends the program (Esc and closing the dialog continue).
 bool ReportError(const QString& message);
 
 } // namespace dialogs

@@ -64,6 +64,7 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
 {
     manItemName->setObjectName(QStringLiteral("manItemName"));
     manItemName->setPlaceholderText(EmptySlot);
+    RestrictToWindows1252(manItemName);
     manResetItem->setObjectName(QStringLiteral("manResetItem"));
     manImportItem->setObjectName(QStringLiteral("manImportItem"));
     manExportItem->setObjectName(QStringLiteral("manExportItem"));

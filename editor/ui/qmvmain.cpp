@@ -20,6 +20,7 @@
 #include "editor/ui/staticons.h"
 #include "editor/ui/texts.h"
 #include "vault/codesets.h"
+#include "vault/fileerror.h"
 #include "vault/text.h"
 #include "vault/vaultfile.h"
 
@@ -33,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +48,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace
 {
@@ -61,6 +65,25 @@ const QString DiscardExitText = QStringLiteral("Do you really want to discard th
 const QString TemplateOpenFilter = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp);;All Files (*.*)");
 const QString TemplateSaveFilter = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp)");
 const QString TemplateSuffix = QStringLiteral("qmvtemp");
+
+// A template that was loaded but that not every view could show: the message says that it was loaded.
+class LoadedWithFaults : public IndexError
+{
+public:
+    using IndexError::IndexError;
+};
+
+// Reads a template file for a load; throws, before anything is replaced, when it cannot be read or names a
+// class the class box cannot show.
+void ReadLoadableTemplate(const QString& fileName, TemplateBlock& work)
+{
+    ReadTemplateFile(fileName, work);
+    if (work.Class >= codes::ClassCount)
+        throw IndexError(QmvMain::tr("%1: the class number %2 is not in the class list (0 to %3); the template was "
+                                     "not loaded.")
+                             .arg(QDir::toNativeSeparators(fileName), QString::number(work.Class),
+                                  QString::number(codes::ClassCount - 1)));
+}
 
 // Sets a flag for a scope, also when the scope ends by an error.
 class FlagScope
@@ -121,6 +144,13 @@ QAction* MenuItem(QMenu* menu, const QString& name, const QString& caption, cons
 
 QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options)
 {
+    // Numbers are shown and read with "." and ASCII digits under any system locale. A widget takes the locale
+    // when it is made, so this comes before the first control (the application object sets it as well).
+    QLocale::setDefault(QLocale::c());
+    setLocale(QLocale::c());
+    // Loaders and settings handlers do nothing until window creation is over: the layout's active pages are
+    // chosen before the data folder is known.
+    m_state.StartingUp = true;
     setObjectName(QStringLiteral("qmvMain"));
     setWindowTitle(texts::AppTitle);
     setWindowIcon(QIcon(QPixmap::fromImage(StatIconImage(IconSection))));
@@ -163,6 +193,7 @@ void QmvMain::BuildRegions()
     cTemplateName = new QLineEdit(gbTemplateData);
     cTemplateName->setObjectName(QStringLiteral("cTemplateName"));
     LimitTypedLength(cTemplateName, 51, TemplateNameCapacity);
+    RestrictToWindows1252(cTemplateName);
     cTemplateName->setPlaceholderText(tr("Template Name"));
     cTemplateClass = new DropDownList(QStringLiteral("cTemplateClass"), gbTemplateData);
     QStringList classes;
@@ -372,21 +403,25 @@ void QmvMain::BuildMenus()
 
 QString QmvMain::DefaultTemplatePath() const
 {
-    return ::DefaultTemplatePath(DataDir());
+    return ::DefaultTemplatePath(GetDataDir());
 }
 
 void QmvMain::FormCreate()
 {
-    QLocale::setDefault(QLocale::c());
     m_state.StartingUp = true;
     QCoreApplication::setOrganizationName(QString::fromLatin1(VendorName));
     QCoreApplication::setApplicationName(texts::AppTitle);
     setWindowTitle(texts::MainCaption());
     m_pgStats->setPageTabVisible(tDevTab, m_options.developer);
 
-    SetDataDir(GetDataDir());
-    m_state.Settings = ReadSettings(SettingsFilePath(DataDir()), DefaultTemplatePath(), &m_state.IniExisted);
-    EnsureCurrentVault(DataDir(), [] { return CheckVaultVersion(); });
+    const QString dataDir = GetDataDir();
+    m_state.Settings = ReadSettings(SettingsFilePath(dataDir), ::DefaultTemplatePath(dataDir), &m_state.IniExisted);
+    // A vault that cannot be checked or written is reported, and start-up goes on.
+    try {
+        EnsureCurrentVault(dataDir, [] { return CheckVaultVersion(); });
+    } catch (const FileError&) {
+        QmvApplication::HandleException(std::current_exception());
+    }
 
     m_pgItems->setActivePage(tItemFilters);
     m_state.StartingUp = false;
@@ -412,7 +447,8 @@ void QmvMain::FormShow()
         m_pgStats->setActivePage(tStatTab);
     } else {
         m_pgStats->setActivePage(tSettings);
-        WriteIniFile(this);
+        // A settings file that cannot be written is reported; start-up goes on to load the template.
+        RunHandler([this] { WriteIniFile(this); });
     }
     m_state.TemplateChanged = false;
     m_startup->start();
@@ -496,7 +532,9 @@ void QmvMain::WriteIniFile(QObject* sender)
     s.SortBy = static_cast<std::uint8_t>(tVaultItems->fSortChoice->itemIndex() & 0xFF);
     s.AutoTab = tSettings->cAutoTabbing->isChecked();
     s.SlotLock = tItemFilters->cbLockSlotFilter->isChecked();
-    WriteSettings(SettingsFilePath(DataDir()), s);
+    const QString dataDir = GetDataDir();
+    CreateDataDir(dataDir);
+    WriteSettings(SettingsFilePath(dataDir), s);
 
     ApplyHints(s.Hints);
     tReport->ReportBox->setReadOnly(s.RepEdit);
@@ -592,53 +630,93 @@ bool QmvMain::AskDiscard(const QString& question)
 void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
 {
     TemplateBlock work;
-    ReadTemplateFile(fileName, work);
-    // The class box cannot show a class past its list; such a file is refused before it replaces anything.
-    if (work.Class >= codes::ClassCount)
-        throw IndexError(tr("%1: the class number %2 is not in the class list (0 to %3); the template was not "
-                            "loaded.")
-                             .arg(QDir::toNativeSeparators(fileName), QString::number(work.Class),
-                                  QString::number(codes::ClassCount - 1)));
+    ReadLoadableTemplate(fileName, work);
+    ShowTemplate(work, fileName, sender);
+}
+
+void QmvMain::ShowTemplate(const TemplateBlock& work, const QString& fileName, QObject* sender)
+{
     m_state.CurrentTemplate = work;
+    m_state.TemplateFileName = fileName;
     const QString warning = TemplateVersionWarning(work);
     if (!warning.isEmpty())
         dialogs::Inform(this, texts::AppTitle, warning);
-    EquipListRefresh(sender);
-    m_state.CurrentSlot = 0;
-    if (cEquip->count() > 0)
-        cEquip->setItemIndex(0);
+    // A view that cannot show the template (a field past its name list in a damaged file) does not end the
+    // load: the other views and the controls still show the template, it is not marked changed, and the
+    // first failure is reported once the load is complete.
+    std::exception_ptr fault;
+    const auto step = [&fault](auto&& run) {
+        try {
+            run();
+        } catch (...) {
+            if (!fault)
+                fault = std::current_exception();
+        }
+    };
+    step([&] { EquipListRefresh(sender); });
+    step([&] {
+        m_state.CurrentSlot = 0;
+        if (cEquip->count() > 0)
+            cEquip->setItemIndex(0);
+    });
     tVaultItems->eNameFilter->clear();
-    cEquipSelectionChange(this, true);
-    m_pgStats->setActivePage(tStatTab);
-    // A field past its name list ends the refresh; the message says which file carries it.
-    try {
-        cTemplateName->setText(FromCp1252(work.Name.view()));
+    step([&] { cEquipSelectionChange(this, true); });
+    step([&] { m_pgStats->setActivePage(tStatTab); });
+    step([&] { cTemplateName->setText(FromCp1252(work.Name.view())); });
+    step([&] {
         cTemplateClass->setItemIndex(work.Class);
         cTemplateClassChange(sender);
+    });
+    step([&] {
         {
             // Showing the stored level is no level change of the user's: the slot filters keep their levels.
             const QSignalBlocker blocker(cTemplateLevel);
             cTemplateLevel->setValue(work.Level);
         }
         cTemplateLevelEditingDone(sender);
-        pgItemsChange(sender);
-        tStatTab->iStats->clearSelection();
-        pgStatsChange(sender);
-    } catch (const IndexError& e) {
-        throw IndexError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), e.message()));
-    }
+    });
+    step([&] { pgItemsChange(sender); });
+    tStatTab->iStats->clearSelection();
+    step([&] { pgStatsChange(sender); });
     m_state.TemplateChanged = false;
+    if (!fault)
+        return;
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString reason = QmvApplication::ErrorMessage(fault);
+    try {
+        std::rethrow_exception(fault);
+    } catch (const IndexError&) {
+        throw LoadedWithFaults(tr("The template \"%1\" was loaded, but it holds an entry outside its list (%2); the "
+                                  "views that need that entry stay empty.")
+                                   .arg(shown, reason));
+    } catch (...) {
+        throw LoadedWithFaults(
+            tr("The template \"%1\" was loaded, but not every view could show it: %2").arg(shown, reason));
+    }
 }
 
 void QmvMain::menNewTemplateClick(QObject* sender)
 {
     if (!AskDiscard(DiscardText))
         return;
-    // A missing default template is written again; the settings file keeps the old path until its next write.
     SettingBlock& s = m_state.Settings;
-    s.DefTemp = EnsureDefaultTemplate(s.DefTemp, DataDir(), DefaultTemplateBytes());
-    m_state.TemplateFileName = s.DefTemp;
-    LoadTemplate(m_state.TemplateFileName, sender);
+    TemplateBlock work;
+    try {
+        // A missing default template is written again; the settings file keeps the old path until its next
+        // write.
+        s.DefTemp = EnsureDefaultTemplate(s.DefTemp, GetDataDir(), DefaultTemplateBytes());
+        ReadLoadableTemplate(s.DefTemp, work);
+    } catch (const std::exception&) {
+        // Record and controls must agree, and the user must learn what to do about a default template that
+        // fails at every start: the built-in template takes its place in memory.
+        const QString failure = QmvApplication::ErrorMessage(std::current_exception());
+        ShowTemplate(DefaultTemplate(), QString(), sender);
+        throw FileError(tr("%1\n\nThe default template \"%2\" could not be loaded, so the built-in template is in "
+                           "use. Choose another default template on the Settings page, or save over this one with "
+                           "File > Save As.")
+                            .arg(failure, QDir::toNativeSeparators(s.DefTemp)));
+    }
+    ShowTemplate(work, s.DefTemp, sender);
 }
 
 void QmvMain::menLoadTemplateClick(QObject* sender)
@@ -648,12 +726,19 @@ void QmvMain::menLoadTemplateClick(QObject* sender)
     const QString path = dialogs::OpenFileName(this, TemplateOpenFilter, TemplateSuffix);
     if (path.isEmpty())
         return;
-    m_state.TemplateFileName = path;
-    LoadTemplate(path, sender);
+    // A template that was loaded with a view it failed is loaded all the same: the default follows it too.
+    std::exception_ptr fault;
+    try {
+        LoadTemplate(path, sender);
+    } catch (const LoadedWithFaults&) {
+        fault = std::current_exception();
+    }
     if (m_state.Settings.StartTemp == 1) {
         m_state.Settings.DefTemp = path;
         WriteIniFile(sender);
     }
+    if (fault)
+        std::rethrow_exception(fault);
 }
 
 void QmvMain::menSaveAsTemplateClick(QObject* sender)

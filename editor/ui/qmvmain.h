@@ -114,6 +114,10 @@ private:
     void ApplyHints(bool on);
     void ApplyOnTop(bool on);
     bool AskDiscard(const QString& question);
+    // LoadTemplate's steps after the read: the template replaces the current one and every view shows it.
+    // A view that fails does not stop the others; the load finishes and then throws its error, saying that
+    // the template was loaded. An empty file name stands for the built-in template.
+    void ShowTemplate(const TemplateBlock& work, const QString& fileName, QObject* sender);
     QString DefaultTemplatePath() const;
 
     EditorState m_state;

@@ -82,8 +82,15 @@ void ReportPage::bRepRefreshClick(QObject*)
         return;
     const EditorState& state = State();
     const TemplateBlock& tmpl = state.CurrentTemplate;
-    const QStringList lines = BuildTemplateReport(tmpl, cbReportDetails->itemIndex(), state.Stats.Rows,
-                                                  state.Stats.Caps, OverviewRowTexts(tmpl));
+    QStringList lines;
+    try {
+        lines = BuildTemplateReport(tmpl, cbReportDetails->itemIndex(), state.Stats.Rows, state.Stats.Caps,
+                                    OverviewRowTexts(tmpl));
+    } catch (...) {
+        // The box must not go on handing out an earlier template's report to copy and save.
+        ReportBox->clear();
+        throw;
+    }
     ReportBox->setUpdatesEnabled(false);
     ReportBox->setPlainText(lines.join(QLatin1Char('\n')));
     ReportBox->setUpdatesEnabled(true);

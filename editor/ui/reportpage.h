@@ -13,7 +13,7 @@ class ReportPage : public EditorPage
 public:
     ReportPage(EditorHost& host, QWidget* parent = nullptr);
     // Rebuilds the report from the template and the latest stats refresh; nothing while a loader fills its
-    // controls.
+    // controls. A rebuild that fails empties the box before its error goes on.
     void bRepRefreshClick(QObject* sender);
     void load(QObject* sender) override { bRepRefreshClick(sender); }
     void bRepCopyClick(QObject* sender);

@@ -96,6 +96,7 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
 {
     scItemName->setObjectName(QStringLiteral("scItemName"));
     scItemName->setPlaceholderText(EmptySlot);
+    RestrictToWindows1252(scItemName);
     scPlaceOmniGem->setObjectName(QStringLiteral("scPlaceOmniGem"));
     scPlaceOmniGem->setEnabled(false);
     SetLongHint(scPlaceOmniGem, tr("Places the highlighted omnicraft gem into the first free gem row"));

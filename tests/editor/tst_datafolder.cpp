@@ -1,6 +1,7 @@
 #include "editor/datafolder.h"
 #include "editor/settings.h"
 #include "vault/fileerror.h"
+#include "vault/vaultfile.h"
 
 #include "testfiles.h"
 #include "writelimit.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace
 {
@@ -33,6 +36,7 @@ class TestDataFolder : public QObject
 private slots:
     void init();
     void dataFolderIsCreatedUnderTheUsersDataHome();
+    void folderThatCannotBeCreatedIsNamed();
     void vaultReplacement_data();
     void vaultReplacement();
     void vaultWriteReplacesALongerFile();
@@ -69,6 +73,42 @@ void TestDataFolder::dataFolderIsCreatedUnderTheUsersDataHome()
     QCOMPARE(GetDataDir(), expected); // an existing folder is fine
     QCOMPARE(SettingsFilePath(expected), expected + "qmv.ini");
     QCOMPARE(DefaultTemplatePath(expected), expected + "Default.qmvtemp");
+    QCOMPARE(DataDir(), expected);
+
+    // A folder removed while the program runs comes back at the next path built in it, and the writes that
+    // lead there work again.
+    QVERIFY(QDir(expected).removeRecursively());
+    QVERIFY(QDir(m_home->filePath(QStringLiteral("data home"))).removeRecursively());
+    QCOMPARE(GetDataDir(), expected);
+    QVERIFY(QFileInfo(expected).isDir());
+    QVERIFY(QDir(expected).removeRecursively());
+    QCOMPARE(WriteDefaultTemplate(QString(), expected, BuiltInTemplate), expected + "Default.qmvtemp");
+    QVERIFY(QDir(expected).removeRecursively());
+    WriteDefaultVault(expected, m_builtIn);
+    QCOMPARE(ReadAll(expected + "Primary.qmvvault"), BuiltInVault());
+}
+
+void TestDataFolder::folderThatCannotBeCreatedIsNamed()
+{
+    // A file where the vendor's folder should be.
+    WriteAll(m_home->filePath(QStringLiteral("blocked")), "in the way");
+    const QString dataDir = m_home->filePath(QStringLiteral("blocked/Quillmoth Vorlen/"));
+    for (const auto& write : std::initializer_list<std::function<void()>>{
+             [&] { CreateDataDir(dataDir); }, [&] { WriteDefaultVault(dataDir, m_builtIn); },
+             [&] { WriteDefaultTemplate(QString(), dataDir, BuiltInTemplate); }}) {
+        try {
+            write();
+            QFAIL("no error");
+        } catch (const FileError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot create the data folder \"%1\"").arg(QDir::toNativeSeparators(dataDir))),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("is a file, not a folder")), qPrintable(e.message()));
+        }
+    }
+    // A template outside the data folder does not need it.
+    const QString elsewhere = m_home->filePath(QStringLiteral("Mine.qmvtemp"));
+    QCOMPARE(WriteDefaultTemplate(elsewhere, dataDir, BuiltInTemplate), elsewhere);
 }
 
 void TestDataFolder::vaultReplacement_data()

@@ -1,4 +1,5 @@
 #include "editor/settings.h"
+#include "editor/shorttext.h"
 #include "vault/fileerror.h"
 
 #include "testfiles.h"
@@ -113,6 +114,8 @@ private slots:
     void unreadableFileIsAnError();
     void defaultTemplateTexts_data();
     void defaultTemplateTexts();
+    void shortenedForDisplay_data();
+    void shortenedForDisplay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -365,6 +368,36 @@ void TestSettings::defaultTemplateTexts_data()
     QTest::newRow("no folder") << "Mage.qmvtemp"
                                << "Mage.qmvtemp"
                                << "Choose Default Template : Mage.qmvtemp";
+    // A name of megabytes would keep the button's layout busy for many seconds: it is shortened.
+    const QString huge = QString(5'000'000, QLatin1Char('a')) + QStringLiteral("z.qmvtemp");
+    QTest::newRow("huge name") << "/t/" + huge << "/t/" + huge
+                               << "Choose Default Template : " + QString(59, QLatin1Char('a')) + "..." +
+                                      QString(50, QLatin1Char('a')) + "z.qmvtemp";
+}
+
+void TestSettings::shortenedForDisplay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString run120(120, QLatin1Char('r'));
+    QTest::newRow("short text") << "Cannot open \"/t/a.qmvtemp\"."
+                                << "Cannot open \"/t/a.qmvtemp\".";
+    QTest::newRow("run of 120") << run120 << run120;
+    QTest::newRow("run of 121") << "x " + run120 + "s y"
+                                << "x " + QString(59, QLatin1Char('r')) + "..." + QString(58, QLatin1Char('r')) + "s y";
+    QTest::newRow("lines keep their breaks") << "a\n" + run120 + "\nb"
+                                             << "a\n" + run120 + "\nb";
+    QString words;
+    for (int i = 0; i < 1000; ++i)
+        words += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    QTest::newRow("long text") << words << words.first(1400) + "..." + words.last(500);
+}
+
+void TestSettings::shortenedForDisplay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ShortenedForDisplay(text), shown);
 }
 
 void TestSettings::defaultTemplateTexts()

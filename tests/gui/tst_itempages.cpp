@@ -277,6 +277,13 @@ void TestItemPages::manualEditsStoreSignedValuesAndCutNames()
     page->manItemName->setText(name77);
     QCOMPARE(FromCp1252(item.Name.view()), name77.left(76));
     QCOMPARE(page->manItemName->text(), name77);
+    // A character the record's character set lacks never gets in: the box shows what the record holds.
+    for (QLineEdit* box : {page->manItemName, Craft(*w)->scItemName}) {
+        box->setText(QStringLiteral("Rune\u2713 of \u20ACuro"));
+        QCOMPARE(box->text(), QStringLiteral("Rune of \u20ACuro"));
+    }
+    QCOMPARE(FromCp1252(item.Name.view()), QStringLiteral("Rune of \u20ACuro"));
+    page->manItemName->setText(name77);
 
     // Through a template save and load the negative value stays.
     const QString path = m_home->path() + QStringLiteral("/signed.qmvtemp");

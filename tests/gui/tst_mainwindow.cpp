@@ -8,11 +8,13 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
-#include "vault/records.h"
 #include "tests/gui/testhome.h"
+#include "vault/records.h"
+#include "vault/text.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -68,6 +71,13 @@ QStringList IniLines(const QString& path)
     return lines;
 }
 
+// Types text key by key, as a keyboard that has every character would.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Receives the addresses the window hands to the desktop.
 class UrlCatcher : public QObject
 {
@@ -93,7 +103,13 @@ private slots:
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
     void unreadableSettingsStillShowWindow();
-    void damagedDefaultTemplateAtStart();
+    void defaultTemplateFailsBuiltInInUse_data();
+    void defaultTemplateFailsBuiltInInUse();
+    void startupGoesOnWhenDataFolderCannotBeCreated();
+    void hugeDefTempStaysShortOnScreen();
+    void noItemLoaderBeforeStartupTick();
+    void dataFolderComesBackWhenRemoved();
+    void nameBoxTakesOnlyWindows1252();
     void settingsFileRules();
     void settingsAppliedAtStart();
     void settingChangesWriteAndApply();
@@ -109,6 +125,8 @@ private slots:
     void exitAndCloseAskOnlyWithChanges();
     void failingFileShowsErrorAndContinues_data();
     void failingFileShowsErrorAndContinues();
+    void errorDialogEscAndCloseContinue_data();
+    void errorDialogEscAndCloseContinue();
     void loadErrorNamesTheFileAsItIs_data();
     void loadErrorNamesTheFileAsItIs();
     void helpLinksAndHiddenMenus();
@@ -268,23 +286,187 @@ void TestMainWindow::unreadableSettingsStillShowWindow()
     QVERIFY(window->isVisible());
 }
 
-void TestMainWindow::damagedDefaultTemplateAtStart()
+void TestMainWindow::defaultTemplateFailsBuiltInInUse_data()
 {
-    // A default template cut short: the start-up load reports it naming the file, and the template stays
-    // empty; the window stays usable.
+    QTest::addColumn<QString>("defTemp"); // empty: the data folder's Default.qmvtemp
+    QTest::addColumn<QByteArray>("content");
+    TemplateBlock badClass = DefaultTemplate();
+    badClass.Class = 48;
+    badClass.Name.assign("Bad class");
+    QTest::newRow("cut short") << QString() << QByteArray(100, '\0');
+    QTest::newRow("class past the list") << QString() << TemplateBytes(badClass);
+    QTest::newRow("in a folder that does not exist") << QStringLiteral("/no such folder/Mine.qmvtemp") << QByteArray();
+}
+
+void TestMainWindow::defaultTemplateFailsBuiltInInUse()
+{
+    // The built-in template takes the place of a default template that cannot be loaded, so that record and
+    // controls agree; the message names the file and says what to do. File > New does the same.
+    QFETCH(QString, defTemp);
+    QFETCH(QByteArray, content);
     QVERIFY(QDir().mkpath(DataFolder()));
-    WriteAll(DataFolder() + QStringLiteral("Default.qmvtemp"), QByteArray(100, '\0'));
+    QString file = DataFolder() + QStringLiteral("Default.qmvtemp");
+    if (defTemp.isEmpty()) {
+        WriteAll(file, content);
+    } else {
+        file = m_home->path() + defTemp;
+        WriteAll(Ini(), "[MAIN]\nDefTemp=" + file.toUtf8() + "\n");
+    }
     auto window = std::make_unique<QmvMain>();
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
     dialogs::QueueAnswer(QMessageBox::Ok);
     window->show();
     QVERIFY(finished.wait(5000));
     QCOMPARE(dialogs::AskedSoFar().size(), 1);
-    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("Default.qmvtemp")));
-    QCOMPARE(window->State().CurrentTemplate.Name.size(), 0);
+    const QString message = dialogs::AskedSoFar().at(0).text;
+    QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("the built-in template is in use")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Settings page")), qPrintable(message));
+
+    const EditorState& state = window->State();
+    QCOMPARE(TemplateBytes(state.CurrentTemplate), DefaultTemplateBytes());
+    QVERIFY(!state.TemplateChanged);
+    QVERIFY(state.TemplateFileName.isEmpty());
+    QCOMPARE(state.Settings.DefTemp, file);
+    QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Default"));
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")
+                ->toPlainText()
+                .contains(QStringLiteral("Template: Default (Lv50)")));
     QVERIFY(window->isVisible());
     QVERIFY(window->updatesEnabled());
     QVERIFY(!QmvApplication::QuitRequested());
+    // The level box and the record agree: a new level reaches the template.
+    Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(40);
+    QCOMPARE(int(state.CurrentTemplate.Level), 40);
+
+    // File > New tells the same, and the user's file is left as it was.
+    dialogs::QueueAnswer(QMessageBox::Yes);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menNewTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 3);
+    QCOMPARE(dialogs::AskedSoFar().at(2).text, message);
+    QCOMPARE(TemplateBytes(state.CurrentTemplate), DefaultTemplateBytes());
+    QCOMPARE(ReadAll(file), content);
+}
+
+void TestMainWindow::startupGoesOnWhenDataFolderCannotBeCreated()
+{
+    // A file where the vendor's folder should be: every write at start-up fails, says why, and start-up goes
+    // on to the built-in template.
+    const QString blocker = m_home->path() + QStringLiteral("/data/Quillmoth Studios");
+    QVERIFY(QDir().mkpath(m_home->path() + QStringLiteral("/data")));
+    WriteAll(blocker, "in the way");
+    for (int i = 0; i < 3; ++i)
+        dialogs::QueueAnswer(QMessageBox::Ok);
+    auto window = std::make_unique<QmvMain>();
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(dialogs::AskedSoFar().size(), 3);
+    for (const dialogs::Asked& asked : dialogs::AskedSoFar()) {
+        QVERIFY2(asked.text.contains(QStringLiteral("Cannot create the data folder")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("is a file, not a folder")), qPrintable(asked.text));
+    }
+    QVERIFY(dialogs::AskedSoFar().at(2).text.contains(QStringLiteral("the built-in template is in use")));
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+    QVERIFY(!window->State().StartingUp);
+    QCOMPARE(window->pgStats()->activePage()->objectName(), QStringLiteral("tStatTab"));
+    QCOMPARE(ReadAll(blocker), QByteArray("in the way"));
+}
+
+void TestMainWindow::hugeDefTempStaysShortOnScreen()
+{
+    // A default template path of megabytes must not make start-up slow: what the window shows of it (the
+    // error message, the default-template button) is short, whatever its length.
+    QVERIFY(QDir().mkpath(DataFolder()));
+    const QString huge = m_home->path() + QLatin1Char('/') + QString(5'000'000, QLatin1Char('a')) + ".qmvtemp";
+    WriteAll(Ini(), "[MAIN]\nDefTemp=" + huge.toUtf8() + "\n");
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    auto window = Start();
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    const QString message = dialogs::AskedSoFar().at(0).text;
+    QVERIFY2(message.size() < 2100, qPrintable(message.left(3000)));
+    QVERIFY(message.contains(QStringLiteral("the built-in template is in use")));
+    QVERIFY(Find<QPushButton>(window.get(), "bDefaultTemplate")->text().size() < 200);
+    QCOMPARE(window->State().Settings.DefTemp, huge);
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+}
+
+void TestMainWindow::noItemLoaderBeforeStartupTick()
+{
+    // Before the start-up tick no item page may load anything: the data folder and the vault are not ready
+    // while the window is built. Loaders called while StartingUp is set do nothing.
+    QStringList early;
+    SetLoaderWatch([&early](Page* page) {
+        auto* control =
+            qobject_cast<PageControl*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+        auto* window = qobject_cast<QmvMain*>(page->window());
+        if (control && control->objectName() == QLatin1String("pgItems") && !(window && window->State().StartingUp))
+            early.append(page->objectName());
+    });
+    const auto stopWatching = qScopeGuard([] { SetLoaderWatch({}); });
+    auto window = std::make_unique<QmvMain>();
+    QCOMPARE(early, QStringList());
+    QCOMPARE(window->pgItems()->activePage()->objectName(), QStringLiteral("tItemFilters"));
+    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    window->show();
+    QCOMPARE(early, QStringList());
+    QVERIFY(finished.wait(5000));
+    // The tick's load refreshes the item page in front.
+    QVERIFY(!early.isEmpty());
+}
+
+void TestMainWindow::dataFolderComesBackWhenRemoved()
+{
+    auto window = Start();
+    QVERIFY(QDir(DataFolder()).removeRecursively());
+    // A settings change writes the file into a new folder.
+    Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(false);
+    QVERIFY(IniLines(Ini()).contains(QStringLiteral("Hints=0")));
+    // File > New writes the default template again and loads it.
+    QVERIFY(QDir(DataFolder()).removeRecursively());
+    window->State().CurrentTemplate.Level = 20;
+    Choose(*window, "menNewTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 0);
+    QCOMPARE(ReadAll(DataFolder() + QStringLiteral("Default.qmvtemp")), DefaultTemplateBytes());
+    QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
+}
+
+void TestMainWindow::nameBoxTakesOnlyWindows1252()
+{
+    // The file stores Windows-1252: what the box shows is what the record, Save As and a reload hold.
+    auto window = Start();
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->clear();
+    name->setFocus();
+    TypeText(name, QStringLiteral("\u00C9lan \u03A9mega"));
+    QCOMPARE(name->text(), QStringLiteral("\u00C9lan mega"));
+    // Pasted text loses what the record cannot hold; the euro sign it can.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" \u20AC5\u2713"));
+    QTest::keySequence(name, QKeySequence::Paste);
+    const QString shown = QStringLiteral("\u00C9lan mega \u20AC5");
+    QCOMPARE(name->text(), shown);
+    QCOMPARE(FromCp1252(window->State().CurrentTemplate.Name.view()), shown);
+    // A refused key changes nothing, the template's state included.
+    window->State().TemplateChanged = false;
+    TypeText(name, QStringLiteral("\u03A9"));
+    QCOMPARE(name->text(), shown);
+    QVERIFY(!window->State().TemplateChanged);
+    // Text set by code keeps the rule as well.
+    name->setText(shown + QStringLiteral("\u03A9"));
+    QCOMPARE(name->text(), shown);
+    name->setText(QStringLiteral("\u03A9z"));
+    QCOMPARE(name->text(), QStringLiteral("z"));
+    QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray("z"));
+    name->setText(shown);
+
+    const QString path = m_home->path() + QStringLiteral("/named.qmvtemp");
+    dialogs::QueueFileName(path);
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), shown);
+    dialogs::QueueFileName(path);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(name->text(), shown);
 }
 
 void TestMainWindow::settingsFileRules()
@@ -665,6 +847,48 @@ void TestMainWindow::failingFileShowsErrorAndContinues()
         QCOMPARE(dialogs::AskedSoFar().size(), 2);
         QVERIFY(window->isVisible());
     }
+}
+
+void TestMainWindow::errorDialogEscAndCloseContinue_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("Esc") << QStringLiteral("esc") << false;
+    QTest::newRow("the dialog's close button") << QStringLiteral("close") << false;
+    QTest::newRow("Continue") << QStringLiteral("continue") << false;
+    QTest::newRow("Quit") << QStringLiteral("quit") << true;
+}
+
+void TestMainWindow::errorDialogEscAndCloseContinue()
+{
+    // The real error dialog, answered as a user would: only a click on Quit ends the program with its unsaved
+    // work; Esc and closing the dialog mean Continue.
+    QFETCH(QString, how);
+    QFETCH(bool, quits);
+    auto window = Start();
+    window->State().TemplateChanged = true;
+    dialogs::SetAnswersRequired(false);
+    const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            box->close();
+        else
+            box->button(how == QLatin1String("quit") ? QMessageBox::Abort : QMessageBox::Ok)->click();
+    });
+    // A Save As into a folder that does not exist fails; the menu's handler shows the dialog.
+    dialogs::QueueFileName(m_home->path() + QStringLiteral("/no such folder/Mine.qmvtemp"));
+    Find<QAction>(window.get(), "menSaveAsTemplate")->trigger();
+    QVERIFY2(shown.contains(QStringLiteral("Mine.qmvtemp")), qPrintable(shown));
+    QCOMPARE(QmvApplication::QuitRequested(), quits);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->State().TemplateChanged);
 }
 
 void TestMainWindow::loadErrorNamesTheFileAsItIs_data()

@@ -462,6 +462,7 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("loaded");
     QTest::newRow("stat beyond its list") << 0 << "40" << true;
+    QTest::newRow("stat 200 of the Attributes list") << 4 << "entry 200 of the Attributes list" << true;
     QTest::newRow("effect beyond the effect list") << 1 << "500" << true;
     QTest::newRow("proc beyond the proc list") << 2 << "500" << true;
     QTest::newRow("class above 47") << 3 << "60" << false;
@@ -473,10 +474,15 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues()
     QFETCH(QString, message);
     QFETCH(bool, loaded);
     auto window = Start();
+    Load(*window, *rich::Template());
     auto damaged = rich::Template();
+    rich::Name(damaged->Name, "Damaged");
     switch (damage) {
     case 0:
         damaged->VaultItems[0].Bonuses[5] = rich::Bonus(1, 40, 3); // the Attributes list has 32 entries
+        break;
+    case 4:
+        damaged->VaultItems[0].Bonuses[5] = rich::Bonus(1, 200, 3);
         break;
     case 1:
         damaged->ManualItems[1].Abilities[0] = {2, 500};
@@ -496,11 +502,29 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues()
     QVERIFY2(shown.contains(message) && shown.contains(QStringLiteral("damaged.qmvtemp")), qPrintable(shown));
     QVERIFY(!QmvApplication::QuitRequested());
     QVERIFY(window->isVisible());
-    QCOMPARE(rich::Bytes(window->State().CurrentTemplate) == before, !loaded);
+    const EditorState& state = window->State();
+    QCOMPARE(rich::Bytes(state.CurrentTemplate) == before, !loaded);
+    auto* box = Find<QPlainTextEdit>(window.get(), "ReportBox");
+    const QString path = m_home->path() + QStringLiteral("/damaged.qmvtemp");
+    if (loaded) {
+        // The load finished as a load and says so; no view hands out the previous template's report.
+        QVERIFY2(shown.contains(QStringLiteral("was loaded")), qPrintable(shown));
+        QCOMPARE(state.TemplateFileName, path);
+        QVERIFY(!state.TemplateChanged);
+        QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Damaged"));
+        QVERIFY(!box->toPlainText().contains(QStringLiteral("Rich Wizard")));
+        dialogs::QueueAnswer(QMessageBox::Ok);
+        QTest::mouseClick(Find<QPushButton>(window.get(), "bRepCopy"), Qt::LeftButton);
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("Rich Wizard")));
+    } else {
+        QVERIFY(state.TemplateFileName != path);
+        QVERIFY(box->toPlainText().contains(QStringLiteral("Rich Wizard")));
+    }
+    const auto asked = dialogs::AskedSoFar().size();
 
     // The program goes on: a sound template loads and shows its report.
     Load(*window, *rich::Template());
-    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().size(), asked);
     QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")->toPlainText().contains(QStringLiteral("Rich Wizard")));
 }
 
