@@ -5,6 +5,7 @@
 #include "editor/ui/archrows.h"
 #include "editor/ui/dialogs.h"
 #include "editor/ui/nameedit.h"
+#include "editor/ui/texts.h"
 #include "vault/codesets.h"
 #include "vault/text.h"
 
@@ -17,8 +18,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "editor/ui/texts.h"
-
 namespace
 {
 
@@ -26,29 +25,6 @@ const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString ItemFilter = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
 const QString ItemSuffix = QStringLiteral("qmvitem");
 constexpr int NameCapacity = 76;
-
-// Suspends a widget's painting and sets a flag for a scope; a failing step in between still undoes both.
-class LoadingScope
-{
-public:
-    LoadingScope(QWidget* widget, bool& flag) : m_widget(widget), m_updates(widget->updatesEnabled()), m_flag(flag)
-    {
-        m_widget->setUpdatesEnabled(false);
-        m_flag = true;
-    }
-    ~LoadingScope()
-    {
-        m_flag = false;
-        m_widget->setUpdatesEnabled(m_updates);
-    }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_updates;
-    bool& m_flag;
-};
 
 QString NameText(const Name76& name)
 {

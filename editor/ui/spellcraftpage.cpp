@@ -32,28 +32,6 @@ constexpr int NameCapacity = 76;
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
 
-class LoadingScope
-{
-public:
-    LoadingScope(QWidget* widget, bool& flag) : m_widget(widget), m_updates(widget->updatesEnabled()), m_flag(flag)
-    {
-        m_widget->setUpdatesEnabled(false);
-        m_flag = true;
-    }
-    ~LoadingScope()
-    {
-        m_flag = false;
-        m_widget->setUpdatesEnabled(m_updates);
-    }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_updates;
-    bool& m_flag;
-};
-
 QLabel* Value(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
