@@ -7,4 +7,6 @@ set(QMV_URL_DISCORD "https://quillmoth-vorlen.example/community" CACHE STRING "H
 set(QMV_URL_PAYPAL "https://quillmoth-vorlen.example/donate" CACHE STRING "Help: the donation page")
 set(QMV_URL_FORUM "https://forums.darkageofcamelot.com/" CACHE STRING "Reports: the forum")
 set(QMV_URL_PASTE "https://pastebin.com/" CACHE STRING "Reports: the paste site")
+set(QMV_URL_GAME_SITE "https://camelot-herald.example/" CACHE STRING
+    "Spellcraft: the game's official web site (ending in /); the armour-bonus page lies below it")
 configure_file(${CMAKE_SOURCE_DIR}/editor/buildlinks.h.in ${CMAKE_BINARY_DIR}/include/editor/buildlinks.h @ONLY)

@@ -5,6 +5,8 @@
 //   25..28 Filters page stat-filter rows   30..33 spellcraft gem rows        35 the omnicraft gem picker
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +16,8 @@ class EditorHost;
 class QObject;
 class QPushButton;
 class QSpinBox;
+struct EditorState;
+struct StatBonus;
 
 // A control's tag number, kept as a property of the control.
 void SetTag(QObject* control, int tag);
@@ -34,6 +38,19 @@ class ArchRows
 {
 public:
     explicit ArchRows(EditorHost& host);
+
+    static constexpr int FirstFilterTag = 25;
+    static constexpr int FirstGemTag = 30;
+    static constexpr int OmniTag = 35;
+    // The message for an archtype box whose tag names no row.
+    static inline const QString ErrorCaption = QStringLiteral("Uh oh?");
+    static inline const QString ErrorText = QStringLiteral("Something has gone wrong with the pointers here...");
+
+    // Whether a tag names one of the 24 rows.
+    static bool IsArchTag(int tag);
+    // The template bonus a row of this tag stores into for the current slot; null for the filter and
+    // omnicraft rows, which store nothing themselves.
+    static StatBonus* StoredBonus(EditorState& state, int tag);
 
     // Registers a row under the tag its archtype box carries.
     void addRow(const ArchRow& row);

@@ -23,6 +23,9 @@ public:
     virtual void EquipListRefresh(QObject* sender) = 0;
     // Refreshes the mini report of the current slot's vault item.
     virtual void ShowMiniReport() = 0;
+    // Rebuilds the report (nothing while a loader runs); whether the report is the result page in front.
+    virtual void bRepRefreshClick(QObject* sender) { Q_UNUSED(sender) }
+    virtual bool ReportInFront() const { return false; }
     // The archtype rows of every page.
     virtual ArchRows& Arch() = 0;
 };

@@ -20,3 +20,36 @@ protected:
 private:
     EditorHost& m_host;
 };
+
+// A drop-down list whose width follows the page's columns rather than its longest line: it asks for room
+// for `chars` characters only. Its popup still opens as wide as its lines.
+inline void CompactList(DropDownList* list, int chars)
+{
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(chars);
+}
+
+// A page loader's scope: ControlsLoading set and the page's painting suspended, both undone also when a step
+// in between fails.
+class LoadingScope
+{
+public:
+    LoadingScope(QWidget* page, bool& controlsLoading)
+        : m_page(page), m_updates(page->updatesEnabled()), m_flag(controlsLoading)
+    {
+        m_page->setUpdatesEnabled(false);
+        m_flag = true;
+    }
+    ~LoadingScope()
+    {
+        m_flag = false;
+        m_page->setUpdatesEnabled(m_updates);
+    }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    QWidget* m_page;
+    bool m_updates;
+    bool& m_flag;
+};

@@ -255,7 +255,7 @@ void QmvMain::BuildRegions()
     tVaultItems = new VaultPage(*this, m_pgItems);
     tManEditTab = new ManualEditPage(*this, m_pgItems);
     tCrafting = new SpellcraftPage(*this, m_pgItems);
-    tOmnicraft = new OmnicraftPage(*this, m_pgItems);
+    tOmnicraft = new OmnicraftPage(*this, *tCrafting, m_pgItems);
     m_pgItems->addPage(tItemFilters, tr("Filters"));
     m_pgItems->addPage(tVaultItems, tr("Vault"));
     m_pgItems->addPage(tManEditTab, tr("Manual Edit"));
@@ -870,6 +870,16 @@ void QmvMain::helpItchioClick(QObject*)
 void QmvMain::helpTwitchClick(QObject*)
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral(QMV_URL_STREAM)));
+}
+
+void QmvMain::bRepRefreshClick(QObject* sender)
+{
+    tReport->bRepRefreshClick(sender);
+}
+
+bool QmvMain::ReportInFront() const
+{
+    return m_pgStats->activePage() == tReport;
 }
 
 void QmvMain::helpDiscordClick(QObject*)

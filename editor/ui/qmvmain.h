@@ -81,6 +81,8 @@ public:
     void EquipListRefresh(QObject* sender) override;
     void StatRefresh(QObject* sender) override;
     ArchRows& Arch() override { return m_arch; }
+    void bRepRefreshClick(QObject* sender) override;
+    bool ReportInFront() const override;
     void cEquipSelectionChange(QObject* sender, bool user);
     void ShowMiniReport() override;
     void tmSearchTimer();
