@@ -484,18 +484,12 @@ public:
     {
         if (m_n == 0)
             fail(0, QStringLiteral("the file is empty; expected a JSON item export"));
-        const QByteArrayView all = m_lines.bytes();
-        const char* limit = all.data() + all.size();
-        m_kinds.resize(static_cast<std::size_t>(m_n));
-        bool anyItem = false;
-        for (qsizetype i = 0; i < m_n; ++i) {
-            m_kinds[static_cast<std::size_t>(i)] = classify(m_lines.line(i), limit);
-            anyItem = anyItem || hasName(i);
-        }
-        if (!anyItem)
+        // Any occurrence of the name pattern lies within a line, as it holds no line break.
+        if (m_lines.bytes().indexOf(NamePattern) < 0)
             fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
                                    "\"Item Name\", (is this a JSON item export?)"));
         checkNotCutOff();
+        m_kinds.resize(static_cast<std::size_t>(m_n));
         for (qsizetype i = 0; i < m_n; ++i)
             if (hasName(i))
                 scanItem(i);
@@ -503,9 +497,25 @@ public:
     }
 
 private:
-    bool hasName(qsizetype i) const { return (kind(i) & HasName) != 0; }
-    std::uint8_t member(qsizetype i) const { return static_cast<std::uint8_t>(kind(i) & MemberMask); }
-    LineKind kind(qsizetype i) const { return m_kinds[static_cast<std::size_t>(i)]; }
+    bool hasName(qsizetype i) { return (kind(i) & HasName) != 0; }
+    std::uint8_t member(qsizetype i) { return static_cast<std::uint8_t>(kind(i) & MemberMask); }
+    LineKind kind(qsizetype i)
+    {
+        if (i >= m_classified)
+            classifyTo(i);
+        return m_kinds[static_cast<std::size_t>(i)];
+    }
+
+    // Lines are classified a block ahead of the scan, so that the scan finds them still in the cache.
+    void classifyTo(qsizetype i)
+    {
+        constexpr qsizetype Block = 4096;
+        const QByteArrayView all = m_lines.bytes();
+        const qsizetype to = std::min(m_n, std::max(i + 1, m_classified + Block));
+        for (qsizetype l = m_classified; l < to; ++l)
+            m_kinds[static_cast<std::size_t>(l)] = classify(m_lines.line(l), all.data() + all.size());
+        m_classified = to;
+    }
 
     // The export ends with the "]" that closes its item list, at the indent of the line that opened it;
     // anything else was cut off (a cut inside an item would otherwise lose data without a word).
@@ -550,6 +560,7 @@ private:
     // For each line, how far on the next line that a list acts on lies (held at its largest when further).
     void findListLines()
     {
+        classifyTo(m_n - 1);
         m_toListLine.resize(static_cast<std::size_t>(m_n));
         qsizetype next = m_n;
         for (qsizetype i = m_n - 1; i >= 0; --i) {
@@ -596,7 +607,7 @@ private:
     }
 
     // What a list line holds; a list that runs past the last line was never closed.
-    LineKind listLine(qsizetype index, qsizetype header) const
+    LineKind listLine(qsizetype index, qsizetype header)
     {
         if (index >= m_n)
             fail(header, QStringLiteral("the list %1 opened here is not closed; expected a line with \"]\" "
@@ -827,6 +838,7 @@ private:
     const ScanHooks& m_hooks;
     const qsizetype m_n;
     std::vector<LineKind> m_kinds;
+    qsizetype m_classified = 0; // lines before it have their kind
     std::vector<std::uint32_t> m_toListLine;
     qsizetype m_dpsLine = -1; // the line of the item's last "clamped_dps"
     std::int32_t m_seq = 0;
