@@ -225,17 +225,20 @@ inline void forEachByteOf(const char* data, qsizetype size, const char* limit, c
 
 JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
 {
+    m_ends.reserve(static_cast<std::size_t>(m_bytes.size() / 16 + 1));
+    findBreaks(0, m_bytes.size());
+    endLastLine();
+}
+
+void JsonExport::findBreaks(qsizetype from, qsizetype to)
+{
     const char* data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    if (size == 0)
-        return;
-    m_ends.reserve(static_cast<std::size_t>(size / 16 + 1));
     // Every CR and LF ends a line but the LF of a CR LF pair.
     auto lineBreak = [&](qsizetype at) {
         if (data[at] == '\r' || at == 0 || data[at - 1] != '\r')
             m_ends.push_back(at);
     };
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
     // 64 bytes a step: lines are short, so a wider step wastes little and loops less.
     const __m128i lf = _mm_set1_epi8('\n');
@@ -245,7 +248,7 @@ JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
         return static_cast<std::uint64_t>(
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
     };
-    for (; size - i >= 64; i += 64) {
+    for (; to - i >= 64; i += 64) {
         std::uint64_t bits = breaks16(i) | breaks16(i + 16) << 16 | breaks16(i + 32) << 32 | breaks16(i + 48) << 48;
         while (bits != 0) {
             lineBreak(i + std::countr_zero(bits));
@@ -253,22 +256,58 @@ JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
         }
     }
 #endif
-    for (; i < size; ++i)
+    for (; i < to; ++i)
         if (data[i] == '\n' || data[i] == '\r')
             lineBreak(i);
-    if (m_ends.empty() || afterBreak(m_ends.back()) < size)
+}
+
+void JsonExport::endLastLine()
+{
+    const qsizetype size = m_bytes.size();
+    if (size > 0 && (m_ends.empty() || afterBreak(m_ends.back()) < size))
         m_ends.push_back(size);
 }
 
 JsonExport LoadJsonFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
+    auto readError = [&] { return FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())); };
+    if (file.isSequential()) {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw readError();
+        return JsonExport(std::move(bytes));
+    }
+    // Read a piece at a time and find its line breaks while its bytes are still in the cache: the export is
+    // larger than the cache, and a second trip through memory costs about as much as the read.
+    constexpr qsizetype Piece = 256 * 1024;
+    JsonExport e;
+    const auto size = static_cast<qsizetype>(file.size());
+    e.m_bytes = QByteArray(size, Qt::Uninitialized);
+    e.m_ends.reserve(static_cast<std::size_t>(size / 16 + 1));
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 n = file.read(e.m_bytes.data() + done, std::min(Piece, size - done));
+        if (n < 0)
+            throw readError();
+        if (n == 0)
+            break; // the file became shorter
+        e.findBreaks(done, done + n);
+        done += n;
+    }
+    e.m_bytes.truncate(done);
+    // Whatever was added since the size was taken.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return JsonExport(std::move(bytes));
+        throw readError();
+    if (!rest.isEmpty()) {
+        e.m_bytes += rest;
+        e.findBreaks(done, e.m_bytes.size());
+    }
+    e.endLastLine();
+    return e;
 }
 
 namespace

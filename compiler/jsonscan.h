@@ -39,6 +39,12 @@ public:
     QByteArrayView bytes() const { return m_bytes; }
 
 private:
+    friend JsonExport LoadJsonFile(const QString& path);
+    // Records the line breaks in bytes [from, to); the bytes before `from` are already looked at.
+    void findBreaks(qsizetype from, qsizetype to);
+    // Ends the last line when no break ends it.
+    void endLastLine();
+
     // Where the line after a break starts; `at` is the break's first byte.
     qsizetype afterBreak(qsizetype at) const
     {

@@ -69,6 +69,7 @@ private slots:
     void lineValues();
     void lineSplitting_data();
     void lineSplitting();
+    void loadSplitsLikeTheBytes();
     void clearPrecompBlock();
     void membersFillTheRecord();
     void derivedFields_data();
@@ -157,6 +158,33 @@ void TestScanner::lineSplitting()
     QCOMPARE(e.lineCount(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(e.line(i).toByteArray(), lines[i]);
+}
+
+void TestScanner::loadSplitsLikeTheBytes()
+{
+    // The load reads in pieces of 256 KB: a CR LF pair across two pieces is one break, a CR at a piece's end
+    // another.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 700 * 1024; ++i)
+        bytes += "line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+    bytes[256 * 1024 - 1] = '\r';
+    bytes[256 * 1024] = '\n';
+    bytes[512 * 1024 - 1] = '\r';
+    bytes[512 * 1024] = 'x';
+    bytes += "last";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.json");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const JsonExport loaded = LoadJsonFile(path);
+    const JsonExport whole(bytes);
+    QCOMPARE(loaded.lineCount(), whole.lineCount());
+    for (qsizetype i = 0; i < whole.lineCount(); ++i)
+        QCOMPARE(loaded.line(i).toByteArray(), whole.line(i).toByteArray());
+    QCOMPARE(loaded.line(loaded.lineCount() - 1).toByteArray(), QByteArray("last"));
+    QVERIFY_THROWS_EXCEPTION(FileError, LoadJsonFile(dir.filePath("missing.json")));
 }
 
 void TestScanner::clearPrecompBlock()
