@@ -65,7 +65,8 @@ template <typename F> void forEachValueByte(QByteArrayView line, bool dropQuote,
 }
 
 // Leading blanks or tabs, a sign, digits, nothing else; within 32 bits.
-std::optional<std::int32_t> parseInt(QByteArrayView line)
+// Returns the number through `out`, not as an optional, so the scanner's reads stay in registers.
+inline bool readInt(QByteArrayView line, std::int32_t& out)
 {
     enum { Lead, Sign, Digits, Bad } state = Lead;
     bool negative = false;
@@ -88,12 +89,13 @@ std::optional<std::int32_t> parseInt(QByteArrayView line)
         return state == Digits;
     });
     if (state != Digits)
-        return std::nullopt;
+        return false;
     if (negative)
         v = -v;
     if (v > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+        return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
 }
 
 // A plain decimal number: sign, digits with an optional "." part, an optional exponent. No words, no hex.
@@ -167,7 +169,10 @@ QByteArray JsonLineStr(QByteArrayView line)
 
 std::optional<std::int32_t> JsonLineInt(QByteArrayView line)
 {
-    return parseInt(line);
+    std::int32_t v = 0;
+    if (!readInt(line, v))
+        return std::nullopt;
+    return v;
 }
 
 std::optional<double> JsonLineFloat(QByteArrayView line)
@@ -618,11 +623,11 @@ private:
     // `what` names the value in the message; it is a member or a text, built only when a value is refused.
     template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
     {
-        const auto v = JsonLineInt(m_lines.line(index));
-        if (!v)
+        std::int32_t v = 0;
+        if (!readInt(m_lines.line(index), v))
             fail(index, QStringLiteral("expected %1 (a whole number), found \"%2\"")
                             .arg(nameOf(what), excerpt(m_lines.line(index))));
-        return *v;
+        return v;
     }
 
     double floatAt(qsizetype index, Member m) const
