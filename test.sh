@@ -19,8 +19,11 @@ for target in build-fuzz/fuzz/fuzz_*; do
     corpus="fuzz/corpus/${name#fuzz_}"
     work=$(mktemp -d)
     cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+    # A dictionary of the input's own patterns (fuzz/<target>.dict) lets the fuzzer build lines it reads.
+    dict=()
+    [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
     echo "== $name"
-    "$target" -max_total_time=15 -timeout=10 -rss_limit_mb=4096 "$work" 2>&1 | tail -n 3
+    "$target" -max_total_time=15 -timeout=10 -rss_limit_mb=4096 ${dict[@]+"${dict[@]}"} "$work" 2>&1 | tail -n 3
     rm -rf "$work"
 done
 

@@ -1,5 +1,6 @@
 // The compiler's passes over an export the size of the publisher's (21,032 items), against a baseline that
-// only reads the file and counts its lines.
+// only reads the file and counts its lines: once with QFile::readAll, once the way the load reads (pieces of
+// 256 KB into one buffer of the file's size, each counted while it is in the cache).
 #include "compiler/convert.h"
 #include "compiler/jsonscan.h"
 
@@ -100,6 +101,29 @@ void BM_BaselineReadAndCountLines(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 
+void BM_BaselineReadPiecesAndCountLines(benchmark::State& state)
+{
+    const QString path = fixture().json;
+    constexpr qsizetype Piece = 256 * 1024;
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            state.SkipWithError("cannot open");
+        QByteArray bytes(static_cast<qsizetype>(f.size()), Qt::Uninitialized);
+        qsizetype done = 0;
+        std::ptrdiff_t lines = 0;
+        while (done < bytes.size()) {
+            const qint64 n = f.read(bytes.data() + done, std::min(Piece, bytes.size() - done));
+            if (n <= 0)
+                break;
+            lines += std::count(bytes.constData() + done, bytes.constData() + done + n, '\n');
+            done += n;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
 void BM_Load(benchmark::State& state)
 {
     qsizetype lines = 0;
@@ -135,6 +159,7 @@ void BM_Conversion(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BaselineReadAndCountLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineReadPiecesAndCountLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndPreConversion)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -29,159 +36,282 @@ QByteArrayView trimmed(QByteArrayView s)
 }
 
 // Steps shared by the three line readers: drop everything through the third double quote, then the first
-// comma, (for text) the first remaining double quote, and the first colon. The rest goes into `out`.
-void lineValueText(QByteArrayView line, bool dropQuote, std::string& out)
+// comma, (for text) the first remaining double quote, and the first colon. `take` gets the rest byte by byte
+// and may stop early by returning false. Dropping the comma moves no quote or colon, so each byte's fate is
+// known when it is reached.
+template <typename F> void forEachValueByte(QByteArrayView line, bool dropQuote, F&& take)
 {
-    QByteArrayView s = trimmed(line);
-    for (int n = 0; n < 3; ++n) {
-        const qsizetype q = s.indexOf('"');
-        if (q < 0)
-            break;
-        s = s.sliced(q + 1);
+    const QByteArrayView t = trimmed(line);
+    const char* from = t.data();
+    const char* const end = from + t.size();
+    int quotes = 0;
+    for (const char* c = from; c != end && quotes < 3; ++c)
+        if (*c == '"')
+            from = c + 1, ++quotes;
+    bool comma = false;
+    bool quote = !dropQuote;
+    bool colon = false;
+    for (const char* c = from; c != end; ++c) {
+        if (*c == ',' && !comma)
+            comma = true;
+        else if (*c == '"' && !quote)
+            quote = true;
+        else if (*c == ':' && !colon)
+            colon = true;
+        else if (!take(*c))
+            return;
     }
-    const qsizetype comma = s.indexOf(',');
-    out.clear();
-    out.reserve(static_cast<std::size_t>(s.size()));
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (i != comma)
-            out.push_back(s[i]);
-    if (dropQuote) {
-        const auto q = out.find('"');
-        if (q != std::string::npos)
-            out.erase(q, 1);
-    }
-    const auto colon = out.find(':');
-    if (colon != std::string::npos)
-        out.erase(colon, 1);
 }
 
-std::string& scratch()
+// Leading blanks or tabs, a sign, digits, nothing else; within 32 bits.
+// Returns the number through `out`, not as an optional, so the scanner's reads stay in registers.
+inline bool readInt(QByteArrayView line, std::int32_t& out)
 {
-    thread_local std::string buffer;
-    return buffer;
-}
-
-std::optional<std::int32_t> parseInt(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
+    enum { Lead, Sign, Digits, Bad } state = Lead;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    if (i == s.size())
-        return std::nullopt;
     std::int64_t v = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return std::nullopt;
-        v = v * 10 + (s[i] - '0');
-        if (v > std::int64_t{1} << 31)
-            return std::nullopt;
-    }
+    forEachValueByte(line, false, [&](char c) {
+        const bool digit = c >= '0' && c <= '9';
+        if (state == Lead && (c == ' ' || c == '\t'))
+            return true;
+        if (state == Lead && (c == '+' || c == '-')) {
+            negative = c == '-';
+            state = Sign;
+            return true;
+        }
+        if (!digit) {
+            state = Bad;
+            return false;
+        }
+        v = v * 10 + (c - '0');
+        state = v > std::int64_t{1} << 31 ? Bad : Digits;
+        return state == Digits;
+    });
+    if (state != Digits)
+        return false;
     if (negative)
         v = -v;
     if (v > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+        return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
 }
 
 // A plain decimal number: sign, digits with an optional "." part, an optional exponent. No words, no hex.
-std::optional<double> parseFloat(const std::string& text)
+// A number too small for a double is 0 (with its sign, as rounding gives); one too large is not a number.
+std::optional<double> parseFloat(QByteArrayView text)
 {
-    const QByteArrayView s = trimmed(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    const QByteArrayView s = trimmed(text);
     qsizetype i = 0;
+    const bool negative = i < s.size() && s[i] == '-';
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
+    const qsizetype mantissa = i;
     int digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    // The power of ten of the first non-zero digit, to tell an underflow from an overflow.
+    std::int64_t magnitude = 0;
+    bool nonZero = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        nonZero = nonZero || s[i] != '0';
+        magnitude += nonZero ? 1 : 0;
         ++i, ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (!nonZero && s[i] == '0')
+                --magnitude;
+            nonZero = nonZero || s[i] != '0';
             ++i, ++digits;
+        }
     }
     if (digits == 0)
         return std::nullopt;
+    std::int64_t exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
+        bool expNegative = false;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
+            expNegative = s[i++] == '-';
         int expDigits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            exponent = std::min<std::int64_t>(exponent * 10 + (s[i] - '0'), 1'000'000'000);
             ++i, ++expDigits;
+        }
         if (expDigits == 0)
             return std::nullopt;
+        if (expNegative)
+            exponent = -exponent;
     }
     if (i != s.size())
         return std::nullopt;
-    bool ok = false;
-    const double v = s.toByteArray().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(s.data() + mantissa, s.data() + s.size(), v);
+    if (error == std::errc::result_out_of_range && nonZero && magnitude + exponent < 0)
+        return negative ? -0.0 : 0.0;
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
-    return v;
+    return negative ? -v : v;
 }
 } // namespace
 
 QByteArray JsonLineStr(QByteArrayView line)
 {
-    std::string& s = scratch();
-    lineValueText(line, true, s);
-    return trimmed(QByteArrayView(s.data(), static_cast<qsizetype>(s.size()))).toByteArray();
+    QByteArray out;
+    out.reserve(line.size());
+    forEachValueByte(line, true, [&](char c) {
+        out.append(c);
+        return true;
+    });
+    return trimmed(out).toByteArray();
 }
 
 std::optional<std::int32_t> JsonLineInt(QByteArrayView line)
 {
-    std::string& s = scratch();
-    lineValueText(line, false, s);
-    return parseInt(s);
+    std::int32_t v = 0;
+    if (!readInt(line, v))
+        return std::nullopt;
+    return v;
 }
 
 std::optional<double> JsonLineFloat(QByteArrayView line)
 {
-    std::string& s = scratch();
-    lineValueText(line, false, s);
-    return parseFloat(s);
+    // Numbers are short; a long value is refused by the grammar all the same, so its bytes go to the heap.
+    char small[64];
+    std::string big;
+    qsizetype n = 0;
+    forEachValueByte(line, false, [&](char c) {
+        if (n < qsizetype(sizeof small))
+            small[n] = c;
+        else {
+            if (big.empty())
+                big.assign(small, sizeof small);
+            big.push_back(c);
+        }
+        ++n;
+        return true;
+    });
+    return parseFloat(big.empty() ? QByteArrayView(small, n) : QByteArrayView(big));
 }
+
+namespace
+{
+// Calls `found(offset)` for each byte of [data, data + size) that is one of the three given bytes, in order.
+// Sixteen bytes at a time where the machine has SSE2; `limit` is where reading must stop (the end of the
+// file), which may lie past `size`, so a short line is looked at in one step.
+template <typename F>
+inline void forEachByteOf(const char* data, qsizetype size, const char* limit, char a, char b, char c, F&& found)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; i < size && limit - (data + i) >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+        if (size - i < 16)
+            bits &= (1u << (size - i)) - 1;
+        while (bits != 0) {
+            found(i + std::countr_zero(bits));
+            bits &= bits - 1;
+        }
+    }
+#else
+    (void)limit;
+#endif
+    for (; i < size; ++i)
+        if (data[i] == a || data[i] == b || data[i] == c)
+            found(i);
+}
+} // namespace
 
 JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
 {
+    m_ends.reserve(static_cast<std::size_t>(m_bytes.size() / 16 + 1));
+    findBreaks(0, m_bytes.size());
+    endLastLine();
+}
+
+void JsonExport::findBreaks(qsizetype from, qsizetype to)
+{
     const char* data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    m_lines.reserve(static_cast<std::size_t>(size / 24 + 1));
-    qsizetype begin = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        // Line breaks are rare next to the text, so jump to the next LF and look for a CR only when one is there.
-        const void* lf = std::memchr(data + i, '\n', static_cast<std::size_t>(size - i));
-        const qsizetype stop = lf ? static_cast<const char*>(lf) - data : size;
-        const void* cr = std::memchr(data + i, '\r', static_cast<std::size_t>(stop - i));
-        if (cr) {
-            const qsizetype at = static_cast<const char*>(cr) - data;
-            m_lines.push_back({begin, at - begin});
-            i = at + 1;
-            if (i < size && data[i] == '\n')
-                ++i;
-        } else if (lf) {
-            m_lines.push_back({begin, stop - begin});
-            i = stop + 1;
-        } else {
-            m_lines.push_back({begin, size - begin});
-            i = size;
+    // Every CR and LF ends a line but the LF of a CR LF pair.
+    auto lineBreak = [&](qsizetype at) {
+        if (data[at] == '\r' || at == 0 || data[at - 1] != '\r')
+            m_ends.push_back(at);
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // 64 bytes a step: lines are short, so a wider step wastes little and loops less.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto breaks16 = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    };
+    for (; to - i >= 64; i += 64) {
+        std::uint64_t bits = breaks16(i) | breaks16(i + 16) << 16 | breaks16(i + 32) << 32 | breaks16(i + 48) << 48;
+        while (bits != 0) {
+            lineBreak(i + std::countr_zero(bits));
+            bits &= bits - 1;
         }
-        begin = i;
     }
+#endif
+    for (; i < to; ++i)
+        if (data[i] == '\n' || data[i] == '\r')
+            lineBreak(i);
+}
+
+void JsonExport::endLastLine()
+{
+    const qsizetype size = m_bytes.size();
+    if (size > 0 && (m_ends.empty() || afterBreak(m_ends.back()) < size))
+        m_ends.push_back(size);
 }
 
 JsonExport LoadJsonFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
+    auto readError = [&] { return FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())); };
+    if (file.isSequential()) {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw readError();
+        return JsonExport(std::move(bytes));
+    }
+    // Read a piece at a time and find its line breaks while its bytes are still in the cache: the export is
+    // larger than the cache, and a second trip through memory costs about as much as the read.
+    constexpr qsizetype Piece = 256 * 1024;
+    JsonExport e;
+    const auto size = static_cast<qsizetype>(file.size());
+    e.m_bytes = QByteArray(size, Qt::Uninitialized);
+    e.m_ends.reserve(static_cast<std::size_t>(size / 16 + 1));
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 n = file.read(e.m_bytes.data() + done, std::min(Piece, size - done));
+        if (n < 0)
+            throw readError();
+        if (n == 0)
+            break; // the file became shorter
+        e.findBreaks(done, done + n);
+        done += n;
+    }
+    e.m_bytes.truncate(done);
+    // Whatever was added since the size was taken.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return JsonExport(std::move(bytes));
+        throw readError();
+    if (!rest.isEmpty()) {
+        e.m_bytes += rest;
+        e.findBreaks(done, e.m_bytes.size());
+    }
+    e.endLastLine();
+    return e;
 }
 
 namespace
@@ -232,38 +362,145 @@ constexpr QByteArrayView MemberPatterns[] = {
     "\"usable_by\": [",
 };
 
-constexpr std::uint8_t HasName = 0x80;
+// What a line holds, found in one look at it: the first member pattern in table order, and whether it holds
+// the name pattern, a "]", a "}" and the members that the bonus and ability lists read.
+using LineKind = std::uint16_t;
+constexpr LineKind MemberMask = 0x1F;
+constexpr LineKind HasName = 1 << 5;
+constexpr LineKind HasBracket = 1 << 6;
+constexpr LineKind HasBrace = 1 << 7;
+constexpr LineKind HasType = 1 << 8;
+constexpr LineKind HasValue = 1 << 9;
+constexpr LineKind HasId = 1 << 10;
+constexpr LineKind HasRequirement = 1 << 11;
+constexpr LineKind HasSpell = 1 << 12;
+constexpr LineKind HasMagicType = 1 << 13;
+// The lines a bonus or ability list acts on while it takes entries; it passes over every other line.
+constexpr LineKind ListActive =
+    HasBracket | HasBrace | HasType | HasValue | HasId | HasRequirement | HasSpell | HasMagicType;
+static_assert(UsableBy <= MemberMask);
 
-// Every pattern starts with a double quote, so only the places after a quote need comparing: one pass over
-// the line finds the name pattern and the first member pattern in table order.
-std::uint8_t classify(QByteArrayView line)
+// What a pattern at this place gives: a member (its table order) or one of the flags.
+struct Found {
+    std::uint8_t member = NoMember;
+    LineKind flag = 0;
+};
+
+inline bool at(QByteArrayView rest, QByteArrayView pattern)
 {
-    const char* data = line.data();
-    const qsizetype size = line.size();
-    std::uint8_t best = 0xFF;
-    bool name = false;
-    qsizetype i = 0;
-    while (i < size) {
-        const void* q = std::memchr(data + i, '"', static_cast<std::size_t>(size - i));
-        if (!q)
-            break;
-        const qsizetype at = static_cast<const char*>(q) - data;
-        const QByteArrayView rest = line.sliced(at);
-        if (rest.size() > 1) {
-            if (rest.startsWith(NamePattern))
-                name = true;
-            for (std::uint8_t m = Category; m < best && m <= UsableBy; ++m) {
-                const QByteArrayView p = MemberPatterns[m];
-                if (rest[1] == p[1] && rest.startsWith(p)) {
-                    best = m;
-                    break;
-                }
-            }
-        }
-        i = at + 1;
+    return rest.size() >= pattern.size() && std::memcmp(rest.data(), pattern.data(), pattern.size()) == 0;
+}
+
+// The patterns that start at a double quote; they differ in their second byte or further on, so at most one
+// matches at any place.
+Found patternAt(QByteArrayView rest)
+{
+    auto member = [](Member m) { return Found{m, 0}; };
+    switch (rest.size() > 1 ? rest[1] : 0) {
+    case 'a':
+        if (at(rest, MemberPatterns[Artifact]))
+            return member(Artifact);
+        if (at(rest, MemberPatterns[Absorption]))
+            return member(Absorption);
+        if (at(rest, MemberPatterns[Abilities]))
+            return member(Abilities);
+        break;
+    case 'b':
+        if (at(rest, MemberPatterns[BonusLevel]))
+            return member(BonusLevel);
+        if (at(rest, MemberPatterns[BaseQuality]))
+            return member(BaseQuality);
+        if (at(rest, MemberPatterns[Bonuses]))
+            return member(Bonuses);
+        break;
+    case 'c':
+        if (at(rest, MemberPatterns[Category]))
+            return member(Category);
+        if (at(rest, MemberPatterns[ClampedDps]))
+            return member(ClampedDps);
+        if (at(rest, MemberPatterns[ClampedArmorFactor]))
+            return member(ClampedArmorFactor);
+        break;
+    case 'd':
+        if (at(rest, MemberPatterns[DamageType]))
+            return member(DamageType);
+        break;
+    case 'i':
+        if (at(rest, "\"id\": "))
+            return {NoMember, HasId};
+        break;
+    case 'l':
+        if (at(rest, MemberPatterns[LeftHanded]))
+            return member(LeftHanded);
+        break;
+    case 'm':
+        if (at(rest, "\"magic_type\": "))
+            return {NoMember, HasMagicType};
+        break;
+    case 'n':
+        if (at(rest, NamePattern))
+            return {NoMember, HasName};
+        break;
+    case 'r':
+        if (at(rest, MemberPatterns[Realm]))
+            return member(Realm);
+        if (at(rest, MemberPatterns[Range]))
+            return member(Range);
+        if (at(rest, "\"requirement_id\": "))
+            return {NoMember, HasRequirement};
+        break;
+    case 's':
+        if (at(rest, MemberPatterns[Slot]))
+            return member(Slot);
+        if (at(rest, MemberPatterns[Speed]))
+            return member(Speed);
+        if (at(rest, MemberPatterns[ShieldSize]))
+            return member(ShieldSize);
+        if (at(rest, "\"spell\": "))
+            return {NoMember, HasSpell};
+        break;
+    case 't':
+        if (at(rest, MemberPatterns[TwoHanded]))
+            return member(TwoHanded);
+        if (at(rest, "\"type\": "))
+            return {NoMember, HasType};
+        break;
+    case 'u':
+        if (at(rest, MemberPatterns[UsableBy]))
+            return member(UsableBy);
+        break;
+    case 'v':
+        if (at(rest, "\"value\": "))
+            return {NoMember, HasValue};
+        break;
+    default:
+        break;
     }
-    const std::uint8_t member = best == 0xFF ? std::uint8_t{NoMember} : best;
-    return static_cast<std::uint8_t>(member | (name ? HasName : 0));
+    return {};
+}
+
+// `limit` is the end of the file: the byte search may look past the line's end, never past the file's.
+LineKind classify(QByteArrayView line, const char* limit)
+{
+    LineKind kind = 0;
+    std::uint8_t best = 0xFF;
+    forEachByteOf(line.data(), line.size(), limit, '"', ']', '}', [&](qsizetype i) {
+        switch (line[i]) {
+        case ']':
+            kind |= HasBracket;
+            break;
+        case '}':
+            kind |= HasBrace;
+            break;
+        default: {
+            const Found f = patternAt(line.sliced(i));
+            kind |= f.flag;
+            if (f.member != NoMember && f.member < best)
+                best = f.member;
+        }
+        }
+    });
+    return static_cast<LineKind>(kind | (best == 0xFF ? LineKind{NoMember} : LineKind{best}));
 }
 
 QString excerpt(QByteArrayView line)
@@ -290,15 +527,12 @@ public:
     {
         if (m_n == 0)
             fail(0, QStringLiteral("the file is empty; expected a JSON item export"));
-        m_kinds.resize(static_cast<std::size_t>(m_n));
-        bool anyItem = false;
-        for (qsizetype i = 0; i < m_n; ++i) {
-            m_kinds[static_cast<std::size_t>(i)] = classify(m_lines.line(i));
-            anyItem = anyItem || hasName(i);
-        }
-        if (!anyItem)
+        // Any occurrence of the name pattern lies within a line, as it holds no line break.
+        if (m_lines.bytes().indexOf(NamePattern) < 0)
             fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
                                    "\"Item Name\", (is this a JSON item export?)"));
+        checkNotCutOff();
+        m_kinds.resize(static_cast<std::size_t>(m_n));
         for (qsizetype i = 0; i < m_n; ++i)
             if (hasName(i))
                 scanItem(i);
@@ -306,37 +540,108 @@ public:
     }
 
 private:
-    bool hasName(qsizetype i) const { return (m_kinds[static_cast<std::size_t>(i)] & HasName) != 0; }
-    std::uint8_t member(qsizetype i) const { return m_kinds[static_cast<std::size_t>(i)] & 0x7F; }
+    bool hasName(qsizetype i) { return (kind(i) & HasName) != 0; }
+    std::uint8_t member(qsizetype i) { return static_cast<std::uint8_t>(kind(i) & MemberMask); }
+    LineKind kind(qsizetype i)
+    {
+        if (i >= m_classified)
+            classifyTo(i);
+        return m_kinds[static_cast<std::size_t>(i)];
+    }
+
+    // Lines are classified a block ahead of the scan, so that the scan finds them still in the cache.
+    void classifyTo(qsizetype i)
+    {
+        constexpr qsizetype Block = 4096;
+        const QByteArrayView all = m_lines.bytes();
+        const qsizetype to = std::min(m_n, std::max(i + 1, m_classified + Block));
+        for (qsizetype l = m_classified; l < to; ++l)
+            m_kinds[static_cast<std::size_t>(l)] = classify(m_lines.line(l), all.data() + all.size());
+        m_classified = to;
+    }
+
+    // The export ends with the "]" that closes its item list, at the indent of the line that opened it;
+    // anything else was cut off (a cut inside an item would otherwise lose data without a word).
+    void checkNotCutOff() const
+    {
+        qsizetype first = 0;
+        while (first < m_n && trimmed(m_lines.line(first)).isEmpty())
+            ++first;
+        qsizetype last = m_n - 1;
+        while (last > first && trimmed(m_lines.line(last)).isEmpty())
+            --last;
+        const QByteArrayView end = m_lines.line(last);
+        const QByteArrayView opening = m_lines.line(first);
+        const qsizetype indent = trimmed(end).data() - end.data();
+        const bool closes = last > first && trimmed(end) == "]" && indent == trimmed(opening).data() - opening.data();
+        if (!closes)
+            fail(last, QStringLiteral("the export is cut off after this line; expected its last line to be the "
+                                      "\"]\" that closes the item list, found \"%1\"")
+                           .arg(excerpt(end)));
+    }
+
+    // The next line on or after `l` that a bonus or ability list acts on. A list passes over the lines between
+    // at once. Long runs of such lines are rare (one "{" per entry is the usual run), so the table of
+    // distances that keeps many list headers before one "]" from rescanning the same lines is built only once
+    // a long run is met.
+    qsizetype nextListLine(qsizetype l)
+    {
+        constexpr qsizetype ShortRun = 64;
+        const qsizetype start = l;
+        if (m_toListLine.empty()) {
+            while (l < m_n && !(kind(l) & ListActive) && l - start < ShortRun)
+                ++l;
+            if (l - start < ShortRun)
+                return l;
+            findListLines();
+        }
+        while (l < m_n && !(kind(l) & ListActive))
+            l += m_toListLine[static_cast<std::size_t>(l)];
+        return l;
+    }
+
+    // For each line, how far on the next line that a list acts on lies (held at its largest when further).
+    void findListLines()
+    {
+        classifyTo(m_n - 1);
+        m_toListLine.resize(static_cast<std::size_t>(m_n));
+        qsizetype next = m_n;
+        for (qsizetype i = m_n - 1; i >= 0; --i) {
+            if (kind(i) & ListActive)
+                next = i;
+            m_toListLine[static_cast<std::size_t>(i)] =
+                static_cast<std::uint32_t>(std::min<qsizetype>(next - i, std::numeric_limits<std::uint32_t>::max()));
+        }
+    }
 
     [[noreturn]] void fail(qsizetype index, const QString& what) const
     {
         throw FileError(QStringLiteral("%1, line %2: %3").arg(m_source, QString::number(index + 1), what));
     }
 
-    std::int32_t intAt(qsizetype index, const QString& what) const
+    // `what` names the value in the message; it is a member or a text, built only when a value is refused.
+    template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
     {
-        const auto v = JsonLineInt(m_lines.line(index));
-        if (!v)
-            fail(index,
-                 QStringLiteral("expected %1 (a whole number), found \"%2\"").arg(what, excerpt(m_lines.line(index))));
-        return *v;
+        std::int32_t v = 0;
+        if (!readInt(m_lines.line(index), v))
+            fail(index, QStringLiteral("expected %1 (a whole number), found \"%2\"")
+                            .arg(nameOf(what), excerpt(m_lines.line(index))));
+        return v;
     }
 
-    double floatAt(qsizetype index, const QString& what) const
+    double floatAt(qsizetype index, Member m) const
     {
         const auto v = JsonLineFloat(m_lines.line(index));
         if (!v)
-            fail(
-                index,
-                QStringLiteral("expected %1 (a decimal number), found \"%2\"").arg(what, excerpt(m_lines.line(index))));
+            fail(index, QStringLiteral("expected %1 (a decimal number), found \"%2\"")
+                            .arg(memberName(m), excerpt(m_lines.line(index))));
         return *v;
     }
 
-    std::uint8_t byteAt(qsizetype index, Member m) const
-    {
-        return static_cast<std::uint8_t>(intAt(index, memberName(m)));
-    }
+    std::uint8_t byteAt(qsizetype index, Member m) const { return static_cast<std::uint8_t>(intAt(index, m)); }
+
+    static QString nameOf(Member m) { return memberName(m); }
+    static const QString& nameOf(const QString& text) { return text; }
 
     static QString memberName(Member m)
     {
@@ -344,14 +649,14 @@ private:
         return QString::fromLatin1(p.sliced(0, p.indexOf(':')));
     }
 
-    // A list line; a list that runs past the last line was never closed.
-    QByteArrayView listLine(qsizetype index, qsizetype header) const
+    // What a list line holds; a list that runs past the last line was never closed.
+    LineKind listLine(qsizetype index, qsizetype header)
     {
         if (index >= m_n)
             fail(header, QStringLiteral("the list %1 opened here is not closed; expected a line with \"]\" "
                                         "before the end of the file")
                              .arg(excerpt(m_lines.line(header))));
-        return m_lines.line(index);
+        return kind(index);
     }
 
     void scanItem(qsizetype i)
@@ -359,6 +664,7 @@ private:
         PrecompBlock p{};
         ClearPrecompBlock(p);
         ++m_seq;
+        m_dpsLine = -1;
         if (i == 0)
             fail(i, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
                                    "before its name"));
@@ -387,7 +693,7 @@ private:
         case NoMember:
             break;
         case Category:
-            p.Category = intAt(j, memberName(m));
+            p.Category = intAt(j, m);
             break;
         case Realm:
             p.Realm = byteAt(j, m);
@@ -403,7 +709,8 @@ private:
             p.BonusLevel = byteAt(j, m);
             break;
         case ClampedDps:
-            p.Dps = floatAt(j, memberName(m));
+            p.Dps = floatAt(j, m);
+            m_dpsLine = j;
             break;
         case BaseQuality:
             p.Quality = byteAt(j, m);
@@ -415,7 +722,7 @@ private:
             p.Absorb = byteAt(j, m);
             break;
         case Speed:
-            p.Speed = floatAt(j, memberName(m));
+            p.Speed = floatAt(j, m);
             break;
         case ShieldSize:
             p.ShieldSize = byteAt(j, m);
@@ -454,22 +761,24 @@ private:
     {
         int k = 1;
         for (qsizetype l = header + 1;; ++l) {
-            if (listLine(l, header).contains(']'))
+            if (k <= BonusCount)
+                l = nextListLine(l); // the lines between change nothing
+            if (listLine(l, header) & HasBracket)
                 return;
             if (k > BonusCount) {
                 warn(QStringLiteral("12 Stat warning"), QStringLiteral("Something has more than 12 stats!"));
                 continue;
             }
             const std::size_t e = static_cast<std::size_t>(k - 1);
-            if (listLine(l, header).contains("\"type\": "))
+            if (listLine(l, header) & HasType)
                 p.BonusType[e] = intAt(l++, QStringLiteral("\"type\""));
-            if (listLine(l, header).contains("\"value\": "))
+            if (listLine(l, header) & HasValue)
                 p.BonusValue[e] = intAt(l++, QStringLiteral("\"value\""));
-            if (listLine(l, header).contains("\"id\": "))
+            if (listLine(l, header) & HasId)
                 p.BonusId[e] = intAt(l++, QStringLiteral("\"id\""));
-            if (listLine(l, header).contains("\"requirement_id\": "))
+            if (listLine(l, header) & HasRequirement)
                 p.BonusReq[e] = intAt(l++, QStringLiteral("\"requirement_id\""));
-            if (listLine(l, header).contains('}'))
+            if (listLine(l, header) & HasBrace)
                 ++k;
         }
     }
@@ -478,18 +787,20 @@ private:
     {
         int k = 1;
         for (qsizetype l = header + 1;; ++l) {
-            if (listLine(l, header).contains(']'))
+            if (k <= AbilityCount)
+                l = nextListLine(l); // the lines between change nothing
+            if (listLine(l, header) & HasBracket)
                 return;
             if (k > AbilityCount) {
                 warn(QStringLiteral("2 proc warning"), QStringLiteral("Something has more than 2 procs!"));
                 continue;
             }
             const std::size_t e = static_cast<std::size_t>(k - 1);
-            if (listLine(l, header).contains("\"spell\": "))
+            if (listLine(l, header) & HasSpell)
                 p.Spell[e] = intAt(l++, QStringLiteral("\"spell\""));
-            if (listLine(l, header).contains("\"magic_type\": "))
+            if (listLine(l, header) & HasMagicType)
                 p.MagicType[e] = static_cast<std::uint8_t>(intAt(l++, QStringLiteral("\"magic_type\"")));
-            if (listLine(l, header).contains('}'))
+            if (listLine(l, header) & HasBrace)
                 ++k;
         }
     }
@@ -497,7 +808,7 @@ private:
     void classList(PrecompBlock& p, qsizetype header)
     {
         for (qsizetype l = header + 1;; ++l) {
-            if (listLine(l, header).contains(']'))
+            if (listLine(l, header) & HasBracket)
                 return;
             const ClassBit c = JsonClassIdMap(intAt(l, QStringLiteral("a class id")));
             if (c.Realm == 1)
@@ -509,13 +820,19 @@ private:
         }
     }
 
-    static void deriveFields(PrecompBlock& p)
+    void deriveFields(PrecompBlock& p) const
     {
         p.Level = p.Absorb == 0 ? p.ArmorFactor : static_cast<std::uint8_t>(p.ArmorFactor >> 1);
         if (p.Dps > 0.0) {
             // Nearest, halves to even (the default rounding mode); only the low 8 bits are kept, which the
-            // remainder by 256 gives exactly even for numbers too large for any integer type.
-            double r = std::fmod(std::nearbyint((p.Dps - 1.2) / 0.3), 256.0);
+            // remainder by 256 gives exactly even for numbers too large for any integer type. From about
+            // 5.4e307 on the quotient overflows, and an infinite level has no low bits: such a value is refused.
+            const double level = std::nearbyint((p.Dps - 1.2) / 0.3);
+            if (!std::isfinite(level))
+                fail(m_dpsLine, QStringLiteral("expected %1 (a decimal number whose item level, (dps - 1.2) / 0.3, "
+                                               "is finite), found \"%2\"")
+                                    .arg(memberName(ClampedDps), excerpt(m_lines.line(m_dpsLine))));
+            double r = std::fmod(level, 256.0);
             if (r < 0)
                 r += 256.0;
             p.Level = static_cast<std::uint8_t>(r);
@@ -563,7 +880,10 @@ private:
     QString m_source;
     const ScanHooks& m_hooks;
     const qsizetype m_n;
-    std::vector<std::uint8_t> m_kinds;
+    std::vector<LineKind> m_kinds;
+    qsizetype m_classified = 0; // lines before it have their kind
+    std::vector<std::uint32_t> m_toListLine;
+    qsizetype m_dpsLine = -1; // the line of the item's last "clamped_dps"
     std::int32_t m_seq = 0;
     int m_kept = 0;
 };

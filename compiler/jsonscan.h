@@ -28,21 +28,32 @@ public:
     JsonExport() = default;
     explicit JsonExport(QByteArray bytes);
 
-    qsizetype lineCount() const { return static_cast<qsizetype>(m_lines.size()); }
+    qsizetype lineCount() const { return static_cast<qsizetype>(m_ends.size()); }
     QByteArrayView line(qsizetype i) const
     {
-        const Span& s = m_lines[static_cast<std::size_t>(i)];
-        return QByteArrayView(m_bytes.constData() + s.Begin, s.Length);
+        const qsizetype begin = i == 0 ? 0 : afterBreak(m_ends[static_cast<std::size_t>(i - 1)]);
+        return QByteArrayView(m_bytes.constData() + begin, m_ends[static_cast<std::size_t>(i)] - begin);
     }
-    bool isEmpty() const { return m_lines.empty(); }
+    bool isEmpty() const { return m_ends.empty(); }
+    // Every byte of the file, the line breaks included.
+    QByteArrayView bytes() const { return m_bytes; }
 
 private:
-    struct Span {
-        qsizetype Begin;
-        qsizetype Length;
-    };
+    friend JsonExport LoadJsonFile(const QString& path);
+    // Records the line breaks in bytes [from, to); the bytes before `from` are already looked at.
+    void findBreaks(qsizetype from, qsizetype to);
+    // Ends the last line when no break ends it.
+    void endLastLine();
+
+    // Where the line after a break starts; `at` is the break's first byte.
+    qsizetype afterBreak(qsizetype at) const
+    {
+        const char* d = m_bytes.constData();
+        return at + (d[at] == '\r' && at + 1 < m_bytes.size() && d[at + 1] == '\n' ? 2 : 1);
+    }
+
     QByteArray m_bytes;
-    std::vector<Span> m_lines;
+    std::vector<qsizetype> m_ends; // each line's end: the offset of its break, or the file size for the last
 };
 
 // Reads an export whole; throws FileError when it cannot be read.
@@ -54,9 +65,11 @@ struct ScanHooks {
     std::function<void(const PrecompBlock&)> kept;                            // each kept record, in export order
 };
 
-// The pre-conversion over every item of the export. Bad input (no item, an item's name on the first line,
-// a list that no line closes, a value that is not a number) throws FileError naming `sourceName`, the line
-// number and what was expected; records handed to `kept` before then stay handed. Returns the kept count.
+// The pre-conversion over every item of the export. Bad input (no item, an export cut off before the "]"
+// that closes its item list, an item's name on the first line, a list that no line closes, a value that is
+// not a number or whose item level is not finite) throws FileError naming `sourceName`, the line number and
+// what was expected; records handed to `kept` before then stay handed. Returns the kept count. The first
+// three are found before any item is scanned.
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
 
 // The same, writing each kept record to the file at `path` (created, or emptied when it exists). Records

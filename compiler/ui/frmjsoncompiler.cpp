@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace
 {
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int width)
@@ -167,7 +169,10 @@ void FrmJSONCompiler::errorMessage(const QString& text)
 
 void FrmJSONCompiler::pumpEvents()
 {
-    QCoreApplication::processEvents();
+    if (m_eventPump)
+        m_eventPump();
+    else
+        QCoreApplication::processEvents();
 }
 
 void FrmJSONCompiler::endPass()
@@ -178,6 +183,32 @@ void FrmJSONCompiler::endPass()
         reject();
     }
 }
+
+namespace
+{
+// Holds a pass's busy flag and a list's suspended updates; whatever ends the pass, an error of any kind
+// included, the list draws again and the pass ends, so the window can close.
+class PassGuard
+{
+public:
+    PassGuard(bool& busy, QListWidget* list, std::function<void()> end) : m_list(list), m_end(std::move(end))
+    {
+        busy = true;
+        m_list->setUpdatesEnabled(false);
+    }
+    ~PassGuard()
+    {
+        m_list->setUpdatesEnabled(true);
+        m_end();
+    }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+
+private:
+    QListWidget* m_list;
+    std::function<void()> m_end;
+};
+} // namespace
 
 void FrmJSONCompiler::btnLoadJSONClick()
 {
@@ -217,9 +248,8 @@ void FrmJSONCompiler::btnFirstParseClick()
     if (fileName.isEmpty())
         return;
 
-    m_busy = true;
+    PassGuard pass(m_busy, ChoiceBox, [this] { endPass(); });
     btnFirstParse->setEnabled(false);
-    ChoiceBox->setUpdatesEnabled(false);
     ChoiceBox->clear();
     StatBox->clear();
     m_openJsqmv.FileName = fileName;
@@ -238,7 +268,6 @@ void FrmJSONCompiler::btnFirstParseClick()
         m_jsonLoaded = false;
         btnLoadJSON->setEnabled(true);
         errorMessage(e.message());
-        endPass();
         return;
     }
     ChoiceBox->setUpdatesEnabled(true);
@@ -246,7 +275,6 @@ void FrmJSONCompiler::btnFirstParseClick()
     message(QStringLiteral("JSON File Pre-convert complete"));
     btnFirstParse->setEnabled(true);
     btnConvertToQMVVault->setEnabled(true);
-    endPass();
 }
 
 void FrmJSONCompiler::btnConvertToQMVVaultClick()
@@ -260,18 +288,16 @@ void FrmJSONCompiler::btnConvertToQMVVaultClick()
     if (vaultName.isEmpty())
         return;
 
-    m_busy = true;
     ChoiceBox->setEnabled(false);
     StatBox->setEnabled(false);
     UtilBox->setEnabled(false);
-    StatBox->setUpdatesEnabled(false);
+    PassGuard pass(m_busy, StatBox, [this] { endPass(); });
     StatBox->clear();
     try {
         StatBox->addItems(ConvertPrecompFile(precompName, vaultName, [this] { pumpEvents(); }));
     } catch (const FileError& e) {
         StatBox->setUpdatesEnabled(true);
         errorMessage(e.message());
-        endPass();
         return;
     }
     StatBox->setUpdatesEnabled(true);
@@ -279,7 +305,6 @@ void FrmJSONCompiler::btnConvertToQMVVaultClick()
     ChoiceBox->setEnabled(true);
     UtilBox->setEnabled(true);
     message(QStringLiteral("Final Vault File Written..."));
-    endPass();
 }
 
 void FrmJSONCompiler::FormClose()
@@ -287,6 +312,8 @@ void FrmJSONCompiler::FormClose()
     if (m_jsonLoaded)
         m_jsonLines = JsonExport();
     m_jsonLoaded = false;
+    // The export is gone, so loading one is the way on: a second export can be compiled in the same run.
+    btnLoadJSON->setEnabled(true);
 }
 
 void FrmJSONCompiler::reject()

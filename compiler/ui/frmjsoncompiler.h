@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -44,6 +46,8 @@ public:
     void clearMessages() { m_messages.clear(); }
     // The dialogs asked for, with the file name each one proposed.
     const QList<FileDialogSetup>& askedDialogs() const { return m_asked; }
+    // Runs in place of the event pump of a pass (once per item of a pre-conversion, once in a conversion).
+    void setEventPump(std::function<void()> pump) { m_eventPump = std::move(pump); }
     bool jsonLoaded() const { return m_jsonLoaded; }
     bool busy() const { return m_busy; }
 
@@ -51,7 +55,8 @@ public slots:
     void btnLoadJSONClick();
     void btnFirstParseClick();
     void btnConvertToQMVVaultClick();
-    // Closing hides the window and releases the loaded export; a close asked for during a pass waits for it.
+    // Closing hides the window, keeping its lists and button states, releases the loaded export and enables
+    // "Load JSON File" for the next one; a close asked for during a pass waits for it.
     void reject() override;
 
 private:
@@ -87,4 +92,5 @@ private:
     bool m_recordMessages = false;
     QStringList m_messages;
     QList<FileDialogSetup> m_asked;
+    std::function<void()> m_eventPump;
 };

@@ -894,8 +894,12 @@ void QmvMain::helpPaypalClick(QObject*)
 
 void QmvMain::bJsonCompilerClick(QObject*)
 {
-    FrmJSONCompiler compiler(this);
-    compiler.exec();
+    // One compiler window for the program's life, made when first asked for: a close only hides it, so it
+    // opens again with its lists and buttons as they were.
+    auto* compiler = findChild<FrmJSONCompiler*>(QStringLiteral("frmJSONCompiler"), Qt::FindDirectChildrenOnly);
+    if (!compiler)
+        compiler = new FrmJSONCompiler(this);
+    compiler->exec();
 }
 
 bool QmvMain::event(QEvent* event)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace
 {
 const QString App = QStringLiteral("Quillmoth Vorlen");
@@ -38,6 +40,10 @@ private slots:
     void badExportLetsTheUserLoadAgain();
     void damagedPrecompFile();
     void closeDuringAPassWaits();
+    void reopenKeepsListsAndButtons();
+    void secondExportInTheSameRun();
+    void anyErrorEndsThePass_data();
+    void anyErrorEndsThePass();
 
 private:
     template <typename T> T* child(const char* name)
@@ -201,7 +207,7 @@ void TestCompilerWindow::closeReleasesTheExport()
     m_window->close();
     QVERIFY(m_window->isHidden());
     QVERIFY(!m_window->jsonLoaded());
-    QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled()); // buttons stay as they were
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled()); // enabled again, for a second export
     m_window->show();
     m_window->clearMessages();
     click("btnFirstParse");
@@ -273,6 +279,100 @@ void TestCompilerWindow::closeDuringAPassWaits()
     QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
     QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
     QVERIFY(m_window->isHidden()); // the close ran once the pass had ended
+    QVERIFY(!m_window->jsonLoaded());
+}
+
+void TestCompilerWindow::reopenKeepsListsAndButtons()
+{
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+    click("btnConvertToQMVVault");
+    child<QListWidget>("UtilBox")->addItem("a search line"); // the vault search's list
+    const QString lineCount = child<QLabel>("txtLineCounter")->text();
+    m_window->close();
+    m_window->show();
+    QCOMPARE(child<QListWidget>("ChoiceBox")->count(), 13);
+    QCOMPARE(child<QListWidget>("StatBox")->count(), 13);
+    QCOMPARE(child<QListWidget>("UtilBox")->count(), 1);
+    QVERIFY(child<QListWidget>("ChoiceBox")->isEnabled());
+    QVERIFY(child<QListWidget>("UtilBox")->isEnabled());
+    QCOMPARE(child<QLabel>("txtLineCounter")->text(), lineCount);
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
+    QVERIFY(child<QPushButton>("btnConvertToQMVVault")->isEnabled());
+    // The open dialog of the conversion still proposes the file last written.
+    m_window->queueFileName(QString());
+    click("btnConvertToQMVVault");
+    QCOMPARE(m_window->askedDialogs().last().FileName, precomp);
+}
+
+void TestCompilerWindow::secondExportInTheSameRun()
+{
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->close();
+    m_window->show();
+
+    const QString second = m_dir->filePath("second.json");
+    QFile f(second);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[\n  {\n    \"id\": 31,\n    \"name\": \"Second Export Ring\",\n    \"bonus_level\": 12\n  }\n]\n");
+    f.close();
+    m_window->clearMessages();
+    m_window->queueFileName(second);
+    click("btnLoadJSON");
+    QCOMPARE(m_window->messages(), QStringList{msg("JSON Database File loaded")});
+    QCOMPARE(child<QLabel>("txtLineCounter")->text(), QString("7"));
+    QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
+    auto* choice = child<QListWidget>("ChoiceBox");
+    QCOMPARE(choice->count(), 1);
+    QCOMPARE(choice->item(0)->text(), QString("ID: 31 : Second Export Ring"));
+    QCOMPARE(QFileInfo(precomp).size(), 360);
+}
+
+void TestCompilerWindow::anyErrorEndsThePass_data()
+{
+    QTest::addColumn<bool>("conversion");
+    QTest::addColumn<bool>("closeAsked");
+    QTest::newRow("pre-conversion") << false << false;
+    QTest::newRow("pre-conversion, close asked") << false << true;
+    QTest::newRow("conversion") << true << false;
+    QTest::newRow("conversion, close asked") << true << true;
+}
+
+void TestCompilerWindow::anyErrorEndsThePass()
+{
+    QFETCH(bool, conversion);
+    QFETCH(bool, closeAsked);
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->setEventPump([&] {
+        if (closeAsked)
+            m_window->close();
+        throw std::runtime_error("out of memory");
+    });
+    m_window->queueFileName(precomp);
+    if (conversion)
+        m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             conversion ? m_window->btnConvertToQMVVaultClick() : m_window->btnFirstParseClick());
+    QVERIFY(!m_window->busy());
+    QVERIFY(child<QListWidget>(conversion ? "StatBox" : "ChoiceBox")->updatesEnabled());
+    QCOMPARE(m_window->isHidden(), closeAsked); // a close asked for during the pass ran when it ended
+    m_window->setEventPump({});
+    m_window->close();
+    QVERIFY(m_window->isHidden());
     QVERIFY(!m_window->jsonLoaded());
 }
 

@@ -286,7 +286,8 @@ void TestConvert::fileToFile()
 }
 
 // Each folder under compiler/ holds an export (input.json) and the vault it must give (expected.txt: one line
-// per record, then the sorted list lines). QMV_UPDATE_GOLDEN=1 rewrites the expected files.
+// per record, then the sorted list lines, the warnings and the error that ended the scan, if any; the records
+// kept before an error are converted). QMV_UPDATE_GOLDEN=1 rewrites the expected files.
 void TestConvert::golden_data()
 {
     QTest::addColumn<QString>("folder");
@@ -305,7 +306,12 @@ void TestConvert::golden()
     ScanHooks hooks;
     hooks.kept = [&](const PrecompBlock& p) { records.push_back(p); };
     hooks.warning = [&](const QString& caption, const QString&) { warnings << caption; };
-    ScanJsonExport(LoadJsonFile(folder + "/input.json"), "input.json", hooks);
+    QString error;
+    try {
+        ScanJsonExport(LoadJsonFile(folder + "/input.json"), "input.json", hooks);
+    } catch (const FileError& e) {
+        error = e.message();
+    }
     const ConvertedVault v = ConvertPrecompRecords(records);
 
     QStringList lines;
@@ -317,6 +323,8 @@ void TestConvert::golden()
     lines << "-- sort lines" << v.SortLines;
     if (!warnings.isEmpty())
         lines << "-- warnings" << warnings;
+    if (!error.isEmpty())
+        lines << "-- error" << error;
     const QString actual = lines.join('\n') + '\n';
 
     QFile expectedFile(folder + "/expected.txt");

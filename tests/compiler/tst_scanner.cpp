@@ -69,6 +69,7 @@ private slots:
     void lineValues();
     void lineSplitting_data();
     void lineSplitting();
+    void loadSplitsLikeTheBytes();
     void clearPrecompBlock();
     void membersFillTheRecord();
     void derivedFields_data();
@@ -78,6 +79,7 @@ private slots:
     void classLists();
     void tooManyBonusesAndAbilities();
     void longAndOddNames();
+    void manyListHeadersBeforeOneClose();
     void badInput_data();
     void badInput();
     void messageNamesTheFileAsItIs();
@@ -104,6 +106,12 @@ void TestScanner::lineValues_data()
     QTest::newRow("word as float") << QByteArray("\"speed\": fast,") << "float" << QVariant();
     QTest::newRow("nan") << QByteArray("\"speed\": nan,") << "float" << QVariant();
     QTest::newRow("overflowing float") << QByteArray("\"speed\": 1e999,") << "float" << QVariant();
+    QTest::newRow("underflowing float") << QByteArray("\"speed\": 1e-400,") << "float" << QVariant(0.0);
+    QTest::newRow("underflowing, negative") << QByteArray("\"speed\": -0.00001e-320") << "float" << QVariant(-0.0);
+    QTest::newRow("subnormal float") << QByteArray("\"speed\": 4.9e-324,") << "float" << QVariant(4.9e-324);
+    QTest::newRow("long zero mantissa") << QByteArray("\"speed\": 0." + QByteArray(400, '0') + "1e-10,") << "float"
+                                        << QVariant(0.0);
+    QTest::newRow("huge exponent") << QByteArray("\"speed\": 1e99999999999999999999,") << "float" << QVariant();
     QTest::newRow("comma decimal") << QByteArray("\"speed\": 3,7") << "float" << QVariant(37.0);
     QTest::newRow("name") << QByteArray("    \"name\": \"Ember Helm\",") << "str" << QVariant("Ember Helm");
     QTest::newRow("name with comma") << QByteArray("\"name\": \"Ring, Gold\",") << "str" << QVariant("Ring Gold,");
@@ -150,6 +158,33 @@ void TestScanner::lineSplitting()
     QCOMPARE(e.lineCount(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(e.line(i).toByteArray(), lines[i]);
+}
+
+void TestScanner::loadSplitsLikeTheBytes()
+{
+    // The load reads in pieces of 256 KB: a CR LF pair across two pieces is one break, a CR at a piece's end
+    // another.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 700 * 1024; ++i)
+        bytes += "line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+    bytes[256 * 1024 - 1] = '\r';
+    bytes[256 * 1024] = '\n';
+    bytes[512 * 1024 - 1] = '\r';
+    bytes[512 * 1024] = 'x';
+    bytes += "last";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.json");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const JsonExport loaded = LoadJsonFile(path);
+    const JsonExport whole(bytes);
+    QCOMPARE(loaded.lineCount(), whole.lineCount());
+    for (qsizetype i = 0; i < whole.lineCount(); ++i)
+        QCOMPARE(loaded.line(i).toByteArray(), whole.line(i).toByteArray());
+    QCOMPARE(loaded.line(loaded.lineCount() - 1).toByteArray(), QByteArray("last"));
+    QVERIFY_THROWS_EXCEPTION(FileError, LoadJsonFile(dir.filePath("missing.json")));
 }
 
 void TestScanner::clearPrecompBlock()
@@ -263,6 +298,10 @@ void TestScanner::derivedFields_data()
     QTest::newRow("dps 1.05") << QByteArrayList{"\"clamped_dps\": 1.05,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
     QTest::newRow("dps 0.9") << QByteArrayList{"\"clamped_dps\": 0.9,", "\"bonus_level\": 30,"} << 0 << 255 << 30;
     QTest::newRow("huge dps") << QByteArrayList{"\"clamped_dps\": 1e300,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
+    QTest::newRow("largest dps with a level")
+        << QByteArrayList{"\"clamped_dps\": 5e307,", "\"bonus_level\": 30,"} << 0 << 30 << 30;
+    QTest::newRow("underflowing dps") << QByteArrayList{"\"clamped_dps\": 1e-400,", "\"bonus_level\": 30,"} << 0 << 30
+                                      << 30;
     QTest::newRow("armour 102 absorbs 19")
         << QByteArrayList{"\"clamped_armor_factor\": 102,", "\"absorption\": 19,", "\"bonus_level\": 30,"} << 0 << 51
         << 30;
@@ -380,6 +419,34 @@ void TestScanner::longAndOddNames()
     QCOMPARE(ChoiceLine(s.kept[1]), QString::fromUtf8("ID: 2 : Façade"));
 }
 
+void TestScanner::manyListHeadersBeforeOneClose()
+{
+    // Each header's list runs to the first "]": every one of the 70 headers reads the same 13 entries, so each
+    // shows the warning for the 6 lines of the thirteenth. Long runs of lines between entries change nothing.
+    QList<QList<int>> entries;
+    for (int k = 1; k <= 13; ++k)
+        entries.append({k, k * 10, k + 100, 0});
+    const QByteArrayList list = bonusList(entries);
+    QByteArrayList members;
+    for (int h = 0; h < 70; ++h)
+        members << "\"bonuses\": [";
+    members += list.mid(1);
+    QByteArrayList spaced{"\"bonuses\": ["};
+    for (qsizetype l = 1; l < list.size(); ++l) {
+        spaced << list[l];
+        for (int b = 0; b < 100; ++b)
+            spaced << (b % 2 ? "" : "x");
+    }
+    const Scan s = scan(exportOf({item(1, "Headers", members), item(2, "Spaced", spaced)}));
+    QCOMPARE(s.kept.size(), 2u);
+    QCOMPARE(s.warnings.size(), 70 * 6 + 100 + 6 * 101); // from k = 13 on, the filler lines warn too
+    for (const PrecompBlock& p : s.kept) {
+        QCOMPARE(p.BonusType[0], 1);
+        QCOMPARE(p.BonusValue[11], 120);
+        QCOMPARE(p.BonusId[11], 112);
+    }
+}
+
 void TestScanner::badInput_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -390,7 +457,7 @@ void TestScanner::badInput_data()
     QTest::newRow("other text") << QByteArray("Dear diary,\nnothing here.\n")
                                 << "export.json, line 1: no line holds an item's name member" << 0;
     QTest::newRow("name on the first line")
-        << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n")
+        << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
         << "export.json, line 1: an item's name is on the first line; expected the item's id" << 0;
     QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "\"id\": abc,\n\"name\": \"Bad\",\n"})
                                      << "export.json, line 7: expected the item's id on the line before its name "
@@ -401,19 +468,50 @@ void TestScanner::badInput_data()
         << "export.json, line 10: expected \"bonus_level\" (a whole number), found \"\"bonus_level\": fifty,\"" << 1;
     QTest::newRow("float not a number") << exportOf({item(2, "Bad", {"\"clamped_dps\": null,"})})
                                         << "export.json, line 5: expected \"clamped_dps\" (a decimal number)" << 0;
+    // A damage per second whose level, (dps - 1.2) / 0.3, overflows has no level to store.
+    QTest::newRow("dps without a finite level")
+        << exportOf({item(1, "Good", {}),
+                     item(2, "Bad", {"\"clamped_dps\": 5e307,", "\"bonus_level\": 30,", "\"clamped_dps\": 5.4e307,"})})
+        << "export.json, line 12: expected \"clamped_dps\" (a decimal number whose item level, (dps - 1.2) / 0.3, "
+           "is finite), found \"\"clamped_dps\": 5.4e307,\""
+        << 1;
+    QTest::newRow("largest dps") << exportOf({item(2, "Bad", {"\"clamped_dps\": 1.7976931348623157e308,"})})
+                                 << "export.json, line 5: expected \"clamped_dps\" (a decimal number whose item level"
+                                 << 0;
     QTest::newRow("bonus value not a number")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "\"value\": x,"})})
         << "export.json, line 8: expected \"value\" (a whole number)" << 0;
     QTest::newRow("class id not a number") << exportOf({item(2, "Bad", {"\"usable_by\": [", "Albion", "]"})})
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
+    // The last line closes every list that reaches it, unless an entry's member lines step over it.
     QTest::newRow("list never closed")
-        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n")
+        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n]\n")
         << "export.json, line 5: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
     QTest::newRow("list closed only by the last line")
         << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
     QTest::newRow("entry runs past the end")
-        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n")
+        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n]")
         << "export.json, line 4: the list \"abilities\": [ opened here is not closed" << 0;
+    // A cut export is refused before any item is scanned, naming its last line.
+    const QByteArray whole =
+        exportOf({item(1, "First", {"\"bonus_level\": 9,"}),
+                  item(2, "Second", bonusList({{1, 15, 2, 0}}) + QByteArrayList{"\"usable_by\": [", "2", "]"})});
+    const QString cut = "the export is cut off after this line; expected its last line to be the \"]\" that closes "
+                        "the item list, found ";
+    QTest::newRow("cut after a name line") << whole.first(whole.indexOf("\"Second\",") + 10)
+                                           << "export.json, line 10: " + cut + "\"\"name\": \"Second\",\"" << 0;
+    QTest::newRow("cut inside a name") << whole.first(whole.indexOf("Second") + 3)
+                                       << "export.json, line 10: " + cut + "\"\"name\": \"Sec\"" << 0;
+    QTest::newRow("cut inside a bonus") << whole.first(whole.indexOf("\"value\"") + 4)
+                                        << "export.json, line 14: " + cut + "\"\"val\"" << 0;
+    QTest::newRow("cut after an inner list")
+        << whole.first(whole.lastIndexOf("]", whole.size() - 3) + 2) << "export.json, line 21: " + cut + "\"]\"" << 0;
+    QTest::newRow("cut, then blank lines") << whole.first(whole.indexOf("\"Second\",") + 11) + "\n  \n\t\n"
+                                           << "export.json, line 10: " + cut << 0;
+    QTest::newRow("trailing blank lines are fine") << whole + "\n \r\n\n"
+                                                   << "" << 2;
+    QTest::newRow("last line only") << QByteArray("\"id\": 1,\n\"name\": \"Only\"") << "export.json, line 2: " + cut
+                                    << 0;
     QTest::newRow("megabyte value") << exportOf({item(2, "Bad", {"\"bonus_level\": " + QByteArray(1 << 20, '9')})})
                                     << "export.json, line 5: expected \"bonus_level\" (a whole number), found "
                                        "\"\"bonus_level\": 9999999999999999999999999..."
