@@ -7,4 +7,6 @@ set(QMV_URL_DISCORD "https://quillmoth-vorlen.example/community" CACHE STRING "H
 set(QMV_URL_PAYPAL "https://quillmoth-vorlen.example/donate" CACHE STRING "Help: the donation page")
 set(QMV_URL_FORUM "https://forums.darkageofcamelot.com/" CACHE STRING "Reports: the forum")
 set(QMV_URL_PASTE "https://pastebin.com/" CACHE STRING "Reports: the paste site")
+set(QMV_URL_ITEMDB "https://quillmoth-vorlen.example/itemdb/" CACHE STRING
+    "Vault page: the game's online item database, up to \"item/view/\" (ends with a slash)")
 configure_file(${CMAKE_SOURCE_DIR}/editor/buildlinks.h.in ${CMAKE_BINARY_DIR}/include/editor/buildlinks.h @ONLY)

@@ -12,13 +12,14 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/filterspage.h"
 #include "editor/ui/manualpage.h"
-#include "editor/ui/omnicraftpage.h"
-#include "editor/ui/spellcraftpage.h"
-#include "editor/ui/vaultpage.h"
 #include "editor/ui/nameedit.h"
+#include "editor/ui/omnicraftpage.h"
+#include "editor/ui/overviewpanel.h"
 #include "editor/ui/resultpages.h"
+#include "editor/ui/spellcraftpage.h"
 #include "editor/ui/staticons.h"
 #include "editor/ui/texts.h"
+#include "editor/ui/vaultpage.h"
 #include "vault/codesets.h"
 #include "vault/text.h"
 #include "vault/vaultfile.h"
@@ -140,6 +141,7 @@ QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(par
     tmSearch->setObjectName(QStringLiteral("tmSearch"));
     tmSearch->setInterval(1000);
     connect(tmSearch, &QTimer::timeout, this, Guarded([this] { tmSearchTimer(); }));
+    tVaultItems->setSearchTimer(tmSearch);
 
     try {
         FormCreate();
@@ -249,6 +251,12 @@ void QmvMain::BuildRegions()
     m_pgStats->addPage(tPatch, tr("Patch Notes"));
     m_pgStats->addPage(tDevTab, tr("DevTab"));
     m_pgStats->setPageTabVisible(tDevTab, false);
+
+    // The overview and the item pages' links to the frame.
+    m_overview = new OverviewPanel(*this, this, cEquip, rSlotChoice, bUnequipAll, m_pgItems,
+                                   {tItemFilters, tVaultItems, tManEditTab, tCrafting}, tVaultItems->eNameFilter);
+    tItemFilters->AddArchRows();
+    tVaultItems->setIndexList(tDevTab->lbBSID);
 
     // The layout's active pages, before window creation chooses its own.
     m_pgItems->setActivePage(tVaultItems);
@@ -608,10 +616,10 @@ void QmvMain::LoadTemplate(const QString& fileName, QObject* sender)
     if (cEquip->count() > 0)
         cEquip->setItemIndex(0);
     tVaultItems->eNameFilter->clear();
-    cEquipSelectionChange(this, true);
-    m_pgStats->setActivePage(tStatTab);
     // A field past its name list ends the refresh; the message says which file carries it.
     try {
+        cEquipSelectionChange(this, true);
+        m_pgStats->setActivePage(tStatTab);
         cTemplateName->setText(FromCp1252(work.Name.view()));
         cTemplateClass->setItemIndex(work.Class);
         cTemplateClassChange(sender);
@@ -765,14 +773,34 @@ void QmvMain::StatRefresh(QObject* sender)
     tStatTab->StatRefresh(sender);
 }
 
-// The equipment overview fills these.
-void QmvMain::EquipListRefresh(QObject*) {}
-void QmvMain::cEquipSelectionChange(QObject*, bool) {}
-void QmvMain::ShowMiniReport() {}
+void QmvMain::EquipListRefresh(QObject* sender)
+{
+    m_overview->EquipListRefresh(sender);
+}
+
+void QmvMain::cEquipSelectionChange(QObject* sender, bool user)
+{
+    m_overview->cEquipSelectionChange(sender, user);
+}
+
+void QmvMain::ShowMiniReport()
+{
+    tVaultItems->ShowMiniReport();
+}
+
+void QmvMain::ChooseSlotSource(int source)
+{
+    m_overview->ChooseSlotSource(source);
+}
+
+void QmvMain::ShowItemPage(int source)
+{
+    m_overview->ShowItemPage(source);
+}
 
 void QmvMain::tmSearchTimer()
 {
-    tmSearch->stop();
+    tVaultItems->tmSearchTimer();
 }
 
 // ---- Help menu and developer page ----

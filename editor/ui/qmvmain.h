@@ -20,6 +20,7 @@ class DropDownList;
 class FiltersPage;
 class ListBox;
 class ManualEditPage;
+class OverviewPanel;
 class OmnicraftPage;
 class PageControl;
 class RadioGroup;
@@ -83,6 +84,8 @@ public:
     ArchRows& Arch() override { return m_arch; }
     void cEquipSelectionChange(QObject* sender, bool user);
     void ShowMiniReport() override;
+    void ChooseSlotSource(int source) override;
+    void ShowItemPage(int source) override;
     void tmSearchTimer();
 
     // Help menu and developer page.
@@ -131,6 +134,7 @@ private:
     QGroupBox* gbOverview = nullptr;
     ListBox* cEquip = nullptr;
     RadioGroup* rSlotChoice = nullptr;
+    OverviewPanel* m_overview = nullptr;
     QLabel* PrimaryStatus = nullptr;
 
     PageControl* m_pgItems = nullptr;

@@ -8,8 +8,8 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
-#include "vault/records.h"
 #include "tests/gui/testhome.h"
+#include "vault/records.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -260,8 +260,12 @@ void TestMainWindow::unreadableSettingsStillShowWindow()
     QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("qmv.ini")));
     QVERIFY(!QFile::exists(DataFolder() + QStringLiteral("Primary.qmvvault")));
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    // Slot 0 holds a vault item: the Vault page comes to the front and reports the missing vault file.
+    dialogs::QueueAnswer(QMessageBox::Ok);
     window->show();
     QVERIFY(finished.wait(5000));
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+    QVERIFY(dialogs::AskedSoFar().at(1).text.contains(QStringLiteral("Primary.qmvvault")));
     QVERIFY(!window->State().StartingUp);
     QVERIFY(!QmvApplication::QuitRequested());
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
