@@ -182,9 +182,16 @@ void FiltersPage::FilterLoad(QObject*)
     fArmorFilter->setItemIndex(f.AbsorbFilter);
     fQualityFilter->setItemIndex(f.QualityFilter);
     fProcFilter->setItemIndex(f.ProcFilter);
-    // Values past a field's range show as its nearest end; the record keeps them until the next store.
-    fMinLevel->setValue(f.MinBLV);
-    fMaxLevel->setValue(f.MaxBLV);
+    // Values past a field's range show as its nearest end; the record keeps them until the next store. The
+    // range handler runs also when the field already showed that value, so that the range is always kept.
+    const auto setLevel = [this](QSpinBox* spin, int value, void (FiltersPage::*handler)(QObject*)) {
+        const int before = spin->value();
+        spin->setValue(value);
+        if (spin->value() == before)
+            (this->*handler)(spin);
+    };
+    setLevel(fMinLevel, f.MinBLV, &FiltersPage::minLvChange);
+    setLevel(fMaxLevel, f.MaxBLV, &FiltersPage::maxLvChange);
     for (int i = 0; i < 4; ++i) {
         const StatBonus& stat = f.StatFilters[i];
         fArch[i]->setItemIndex(stat.Archtype);
