@@ -140,8 +140,8 @@ VaultPage::VaultPage(EditorHost& host, QWidget* parent)
       lSortBy(new QLabel(tr("Sort Items by..."), this)),
       fSortChoice(new DropDownList(QStringLiteral("fSortChoice"), this)), eNameFilter(new QLineEdit(this)),
       bNameSearch(new QPushButton(tr("C&lear"), this)), lItemCount(new QLabel(tr("Items"), this)),
-      vItemList(new ListBox(QStringLiteral("vItemList"), this)),
-      vItemIDList(new ListBox(QStringLiteral("vItemIDList"), this)), iStatReport(new QPlainTextEdit(this)),
+      vItemList(new LineListBox(QStringLiteral("vItemList"), this)),
+      vItemIDList(new LineListBox(QStringLiteral("vItemIDList"), this)), iStatReport(new QPlainTextEdit(this)),
       vStatsToEditor(new QPushButton(tr("Move Stats to Manual Editor"), this)),
       btnSearchTool(new QPushButton(tr("BroadSword Item Page (Opens Browser)"), this))
 {
@@ -162,12 +162,9 @@ VaultPage::VaultPage(EditorHost& host, QWidget* parent)
     bNameSearch->setObjectName(QStringLiteral("bNameSearch"));
     lItemCount->setObjectName(QStringLiteral("lItemCount"));
     SetLongHint(lItemCount, tr("How many items match your current filters."));
-    // 21,000 lines of one height each: uniform sizes keep the fill fast.
-    vItemList->setUniformItemSizes(true);
     vItemList->setLines({EmptySlot});
     vItemList->setItemIndex(0);
     SetLongHint(vItemList, tr("These are the items that correspond with the current item filters"));
-    vItemIDList->setUniformItemSizes(true);
     vItemIDList->setLines({QStringLiteral("-1")});
     vItemIDList->setItemIndex(0);
     vItemIDList->hide();
@@ -205,13 +202,13 @@ VaultPage::VaultPage(EditorHost& host, QWidget* parent)
     eNameFilter->installEventFilter(this);
     m_listViewport = vItemList->viewport();
     m_listViewport->installEventFilter(this);
-    connect(vItemList, &ListBox::selectionChange, this, [this](bool user) {
+    connect(vItemList, &LineListBox::selectionChange, this, [this](bool user) {
         if (user)
             RunHandler([this] { vItemListSelectionChange(vItemList); });
     });
-    connect(vItemList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    connect(vItemList, &LineListBox::lineClicked, this, [this](int line) {
         // A click on the line that was current already picks it again; a click elsewhere picked on the press.
-        if (vItemList->row(item) == m_rowAtPress)
+        if (line == m_rowAtPress)
             RunHandler([this] { vItemListSelectionChange(vItemList); });
     });
     connect(bNameSearch, &QPushButton::clicked, this, Guarded([this] { eNameFilterEditingDone(bNameSearch); }));
@@ -230,7 +227,7 @@ bool VaultPage::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         RunHandler([this, key] { eNameFilterKeyUp(key); });
     } else if (watched == m_listViewport && event->type() == QEvent::MouseButtonPress) {
-        m_rowAtPress = vItemList->currentRow();
+        m_rowAtPress = vItemList->itemIndex();
     }
     return EditorPage::eventFilter(watched, event);
 }
@@ -256,7 +253,12 @@ void VaultPage::SetItemButtons(bool enabled)
 
 void VaultPage::ReloadIdList()
 {
-    LoadVaultIdList(m_ids);
+    QStringList ids;
+    LoadVaultIdList(ids);
+    // The same vault gives the same lines: the developer page's list is refilled only when they differ.
+    if (ids == m_ids && lbBSID && lbBSID->count() == ids.size())
+        return;
+    m_ids = std::move(ids);
     if (lbBSID)
         lbBSID->setLines(m_ids);
 }
@@ -338,7 +340,7 @@ void VaultPage::vItemListSelectionChange(QObject* sender)
     ItemBlock& item = SlotVaultItem();
     const int index = vItemList->itemIndex();
     if (index >= 1) {
-        const QString id = index < vItemIDList->count() ? vItemIDList->item(index)->text() : QString();
+        const QString id = vItemIDList->line(index);
         const qsizetype record = m_ids.indexOf(id);
         ReadVaultRecord(static_cast<quint32>(record), item);
         SetItemButtons(true);

@@ -54,8 +54,8 @@ public:
     QLineEdit* eNameFilter;
     QPushButton* bNameSearch;
     QLabel* lItemCount;
-    ListBox* vItemList;
-    ListBox* vItemIDList;
+    LineListBox* vItemList;
+    LineListBox* vItemIDList;
     QPlainTextEdit* iStatReport;
     QPushButton* vStatsToEditor;
     QPushButton* btnSearchTool;

@@ -112,6 +112,11 @@ std::unique_ptr<TemplateBlock> EquipTemplate()
     return t;
 }
 
+QStringList Lines(const LineListBox* list)
+{
+    return list->lines();
+}
+
 QStringList Lines(const QListWidget* list)
 {
     QStringList lines;
@@ -180,6 +185,11 @@ private:
     {
         list->scrollToItem(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    static void ClickRow(LineListBox* list, int row)
+    {
+        list->scrollTo(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->lineRect(row).center());
     }
     static void Wheel(QListWidget* list, int delta)
     {
@@ -414,23 +424,23 @@ void TestEquip::vaultListBuild()
     window->pgItems()->setActivePage(qobject_cast<Page*>(window->findChild<QWidget*>("tVaultItems")));
     window->pgItems()->hideAndShowActivePage();
 
-    auto* list = Find<ListBox>(window.get(), "vItemList");
-    auto* ids = Find<ListBox>(window.get(), "vItemIDList");
+    auto* list = Find<LineListBox>(window.get(), "vItemList");
+    auto* ids = Find<LineListBox>(window.get(), "vItemIDList");
     QVERIFY(list->isEnabled());
     QVERIFY(!ids->isVisible());
     QCOMPARE(sort->currentText(), QString::fromLatin1(codes::SortChoiceNames[sortBy <= 2 ? sortBy : 0]));
     QCOMPARE(Find<QLabel>(window.get(), "lItemCount")->text(), QStringLiteral("5 items found"));
     QCOMPARE(list->count(), ids->count());
-    QCOMPARE(list->item(0)->text(), QStringLiteral("<Empty Slot>"));
-    QCOMPARE(ids->item(0)->text(), QStringLiteral("-1"));
+    QCOMPARE(list->line(0), QStringLiteral("<Empty Slot>"));
+    QCOMPARE(ids->line(0), QStringLiteral("-1"));
     const int first = equippedId ? 2 : 1;
     QCOMPARE(list->count(), first + 5);
     if (equippedId) {
-        QCOMPARE(list->item(1)->text(), equippedLine);
-        QCOMPARE(ids->item(1)->text(), QString::number(equippedId));
+        QCOMPARE(list->line(1), equippedLine);
+        QCOMPARE(ids->line(1), QString::number(equippedId));
     }
-    QCOMPARE(list->item(first)->text(), firstHit);
-    QCOMPARE(ids->item(first)->text(), firstId);
+    QCOMPARE(list->line(first), firstHit);
+    QCOMPARE(ids->line(first), firstId);
     QCOMPARE(list->itemIndex(), equippedId ? 1 : -1);
     QCOMPARE(Find<QPushButton>(window.get(), "vStatsToEditor")->isEnabled(), equippedId != 0);
     QCOMPARE(Find<QPushButton>(window.get(), "btnSearchTool")->isEnabled(), equippedId != 0);
@@ -444,7 +454,7 @@ void TestEquip::nameFilterTimerAndEnter()
 {
     auto window = Start(*EquipTemplate());
     auto* name = Find<QLineEdit>(window.get(), "eNameFilter");
-    auto* list = Find<ListBox>(window.get(), "vItemList");
+    auto* list = Find<LineListBox>(window.get(), "vItemList");
     auto* count = Find<QLabel>(window.get(), "lItemCount");
     auto* timer = Find<QTimer>(window.get(), "tmSearch");
     QVERIFY(!timer->isActive());
@@ -459,14 +469,14 @@ void TestEquip::nameFilterTimerAndEnter()
     QCOMPARE(count->text(), QStringLiteral("5 items found"));
     QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("1 items found"), 2000);
     QVERIFY(!timer->isActive());
-    QCOMPARE(list->item(1)->text(), QStringLiteral("BLV:45 - Ruby Jewel (40.25)"));
+    QCOMPARE(list->line(1), QStringLiteral("BLV:45 - Ruby Jewel (40.25)"));
 
     // Enter searches at once and no tick follows; a name holding " / " splits at the last one.
     name->setText(QStringLiteral("onyx"));
     QTest::keyClick(name, Qt::Key_Return);
     QVERIFY(!timer->isActive());
     QCOMPARE(Lines(list), (QStringList{"<Empty Slot>", "BLV:10 - Onyx / Stone (5.00)"}));
-    QCOMPARE(Find<ListBox>(window.get(), "vItemIDList")->item(1)->text(), QStringLiteral("103"));
+    QCOMPARE(Find<LineListBox>(window.get(), "vItemIDList")->line(1), QStringLiteral("103"));
 
     name->setText(QStringLiteral("zzz"));
     QTest::keyClick(name, Qt::Key_Enter);
@@ -484,7 +494,7 @@ void TestEquip::nameFilterTimerAndEnter()
 void TestEquip::pickSavedInTemplate()
 {
     auto window = Start(*EquipTemplate());
-    auto* list = Find<ListBox>(window.get(), "vItemList");
+    auto* list = Find<LineListBox>(window.get(), "vItemList");
     const int ruby = static_cast<int>(Lines(list).indexOf(QStringLiteral("BLV:45 - Ruby Jewel (40.25)")));
     ClickRow(list, ruby);
     const EditorState& state = window->State();
@@ -519,9 +529,9 @@ void TestEquip::pickEmptySlotAndEquippedLine()
     t->VaultItems[0] = VaultItem(Entries[0]);
     t->VaultItems[0].Utility = 99.0f; // differs from the vault: a pick of the line reads the vault again
     auto window = Start(*t);
-    auto* list = Find<ListBox>(window.get(), "vItemList");
+    auto* list = Find<LineListBox>(window.get(), "vItemList");
     const EditorState& state = window->State();
-    QVERIFY(list->item(1)->text().startsWith(QStringLiteral("Equipped: ")));
+    QVERIFY(list->line(1).startsWith(QStringLiteral("Equipped: ")));
     ClickRow(list, 1);
     QCOMPARE(state.CurrentTemplate.VaultItems[0], VaultItem(Entries[0]));
     QVERIFY(state.TemplateChanged);
@@ -618,7 +628,7 @@ void TestEquip::itemPageLink()
     QCOMPARE(catcher.urls.size(), 1);
     QVERIFY(catcher.urls.constFirst().toString().endsWith(QStringLiteral("/item/view/102")));
     // With id 0 the button opens nothing, also when called directly.
-    ClickRow(Find<ListBox>(window.get(), "vItemList"), 0);
+    ClickRow(Find<LineListBox>(window.get(), "vItemList"), 0);
     Find<QPushButton>(window.get(), "btnSearchTool")->setEnabled(true);
     QTest::mouseClick(Find<QPushButton>(window.get(), "btnSearchTool"), Qt::LeftButton);
     QCOMPARE(catcher.urls.size(), 1);
@@ -628,7 +638,7 @@ void TestEquip::itemPageLink()
 void TestEquip::failingBuildNamesVaultAndKeepsList()
 {
     auto window = Start(*EquipTemplate());
-    auto* list = Find<ListBox>(window.get(), "vItemList");
+    auto* list = Find<LineListBox>(window.get(), "vItemList");
     const QStringList before = Lines(list);
     QVERIFY(QFile::remove(Data() + QStringLiteral("Primary.qmvvault")));
     dialogs::QueueAnswer(QMessageBox::Ok);
