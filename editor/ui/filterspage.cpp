@@ -89,14 +89,20 @@ FiltersPage::FiltersPage(EditorHost& host, QWidget* parent)
 
     const QString statHint = tr("Stats you wish to filter for. Only amounts equal or above the number will be shown");
     auto* statGrid = new QGridLayout;
-    statGrid->setColumnStretch(0, 3);
-    statGrid->setColumnStretch(1, 4);
+    // The archtype and stat boxes share the row evenly instead of growing to their longest line, so that
+    // "<Choose Archtype" and most stat names show whole at the narrowest window.
+    statGrid->setColumnStretch(0, 1);
+    statGrid->setColumnStretch(1, 1);
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         fArch[i] = new DropDownList(QStringLiteral("fArch") + n, this);
         fArch[i]->setLines(texts::Lines(codes::ArchtypeNames));
         SetTag(fArch[i], ArchRows::FirstFilterTag + i);
         fStatFilter[i] = new DropDownList(QStringLiteral("fStatFilter") + n, this);
+        for (DropDownList* box : {fArch[i], fStatFilter[i]}) {
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(8);
+        }
         fStatFilter[i]->setEnabled(false);
         fStatVal[i] = Spin(QStringLiteral("fStatVal") + n, 0, 127, 0, this);
         fStatVal[i]->setEnabled(false);

@@ -66,11 +66,17 @@ void OverviewPanel::EquipListRefresh(QObject*)
     const QStringList rows = OverviewRowTexts(m_host.State().CurrentTemplate);
     if (cEquip->count() != rows.size()) {
         cEquip->setLines(rows);
+        for (int i = 0; i < rows.size(); ++i)
+            cEquip->item(i)->setToolTip(rows.at(i));
         return;
     }
-    for (int i = 0; i < rows.size(); ++i)
-        if (cEquip->item(i)->text() != rows.at(i))
-            cEquip->setLineText(i, rows.at(i));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (cEquip->item(i)->text() == rows.at(i))
+            continue;
+        cEquip->setLineText(i, rows.at(i));
+        // The column is narrow: a long name is cut at the edge, the tip shows the whole row.
+        cEquip->item(i)->setToolTip(rows.at(i));
+    }
 }
 
 void OverviewPanel::SetChoice(int index)

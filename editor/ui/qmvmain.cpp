@@ -217,7 +217,7 @@ void QmvMain::BuildRegions()
     m_pgItems->setIconList(StatIcons());
     // Five tabs share the middle column's 360 pixels at the minimum size: narrower tabs than the style's.
     const QString tabs = QStringLiteral(
-        "QTabBar::tab { padding: 4px 7px; margin-right: 1px; border: 1px solid palette(mid); border-bottom: none;"
+        "QTabBar::tab { padding: 4px 5px; margin-right: 1px; border: 1px solid palette(mid); border-bottom: none;"
         " border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(button); }"
         "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"
         "QTabBar::tab:!selected { margin-top: 2px; }");

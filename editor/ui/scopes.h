@@ -21,7 +21,10 @@ private:
 class PaintSuspended
 {
 public:
-    explicit PaintSuspended(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
+    // Only the widget's own switch is restored: a parent's suspension makes updatesEnabled() false too, and
+    // restoring that would keep the widget switched off for good.
+    explicit PaintSuspended(QWidget* widget)
+        : m_widget(widget), m_was(!widget->testAttribute(Qt::WA_ForceUpdatesDisabled))
     {
         m_widget->setUpdatesEnabled(false);
     }

@@ -263,7 +263,11 @@ void TestEquip::loadShowsRowZeroAndItsSource()
     QCOMPARE(cEquip->item(1)->text(), QStringLiteral("Main Hand Weapon : Hand Axe { Manual }"));
     QCOMPARE(cEquip->item(2)->text(), QStringLiteral("Extra : ") + QStringLiteral(" <- Unequipped ->"));
     QVERIFY(!window->State().TemplateChanged);
+    // The start-up load ran with the window's painting suspended; every list paints again afterwards.
     QVERIFY(window->updatesEnabled());
+    QVERIFY(cEquip->updatesEnabled());
+    QVERIFY(Find<LineListBox>(window.get(), "vItemList")->updatesEnabled());
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "iStatReport")->updatesEnabled());
 }
 
 void TestEquip::selectingSlotShowsSourceWithoutMarking()
