@@ -1,6 +1,6 @@
 // The Vault page on the benchmark vault, in the started main window, offscreen: a bare search next to the
 // page's whole build (id list, search, both lists filled, layout and paint), and a pick of one line (record
-// read, mini report, overview, stats view and report).
+// read, mini report, overview row, stats view), with and without the paint it leaves.
 #include "editor/ui/application.h"
 #include "editor/ui/controls.h"
 #include "editor/ui/qmvmain.h"
@@ -86,19 +86,23 @@ void BM_PageBuild(benchmark::State& state)
 }
 BENCHMARK(BM_PageBuild)->Unit(benchmark::kMillisecond);
 
+// Argument: 1 when the paint events the pick leaves are processed too.
 void BM_Pick(benchmark::State& state)
 {
     VaultWindow w;
     w.page->GetVaultList(w.page);
+    QCoreApplication::processEvents();
+    const bool paint = state.range(0) != 0;
     int line = 1;
     for (auto _ : state) {
         w.page->vItemList->setItemIndex(line);
         w.page->vItemListSelectionChange(w.page->vItemList);
-        QCoreApplication::processEvents();
+        if (paint)
+            QCoreApplication::processEvents();
         line = line % 2000 + 1;
     }
 }
-BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pick)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

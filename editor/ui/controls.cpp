@@ -223,7 +223,7 @@ void ListBox::setLineText(int index, const QString& text)
     CodeChange change(m_codeChange);
     const QSignalBlocker blocker(model());
     item(index)->setText(text);
-    viewport()->update();
+    viewport()->update(visualItemRect(item(index)));
 }
 
 LineListBox::LineListBox(const QString& objectName, QWidget* parent)

@@ -18,6 +18,9 @@ OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip,
     setObjectName(QStringLiteral("overviewPanel"));
     // Exactly one row per slot from the start; every refresh rewrites them in place.
     cEquip->setLines(OverviewRowTexts(host.State().CurrentTemplate));
+    // The column has a fixed width: a long row is cut at its edge (its tip shows it whole) and never brings a
+    // scroll bar that would come and go with each item name.
+    cEquip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cEquip->setUniformItemSizes(true);
     connect(cEquip, &ListBox::selectionChange, this,
             [this](bool user) { RunHandler([this, user] { cEquipSelectionChange(this->cEquip, user); }); });
@@ -62,7 +65,8 @@ int OverviewPanel::CurrentSource() const
 
 void OverviewPanel::EquipListRefresh(QObject*)
 {
-    PaintSuspended suspended(cEquip);
+    // No suspension of painting is needed: the rows rewritten here are painted together once the handler is
+    // done, and only the rows whose text changed.
     const QStringList rows = OverviewRowTexts(m_host.State().CurrentTemplate);
     if (cEquip->count() != rows.size()) {
         cEquip->setLines(rows);

@@ -1,7 +1,5 @@
-// Scopes that the handlers open around a step: each is undone also when the step ends by an error.
+// A flag set for a scope: undone also when the scope ends by an error.
 #pragma once
-
-#include <QWidget>
 
 // Sets a flag for a scope.
 class FlagScope
@@ -15,24 +13,4 @@ public:
 private:
     bool& m_flag;
     bool m_old;
-};
-
-// Suspends a widget's painting for a scope.
-class PaintSuspended
-{
-public:
-    // Only the widget's own switch is restored: a parent's suspension makes updatesEnabled() false too, and
-    // restoring that would keep the widget switched off for good.
-    explicit PaintSuspended(QWidget* widget)
-        : m_widget(widget), m_was(!widget->testAttribute(Qt::WA_ForceUpdatesDisabled))
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~PaintSuspended() { m_widget->setUpdatesEnabled(m_was); }
-    PaintSuspended(const PaintSuspended&) = delete;
-    PaintSuspended& operator=(const PaintSuspended&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
 };
