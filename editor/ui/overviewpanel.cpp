@@ -16,8 +16,6 @@ OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip,
       bUnequipAll(bUnequipAll), m_pgItems(pgItems), m_sourcePages(sourcePages), eNameFilter(eNameFilter)
 {
     setObjectName(QStringLiteral("overviewPanel"));
-    // Exactly one row per slot from the start; every refresh rewrites them in place.
-    cEquip->setLines(OverviewRowTexts(host.State().CurrentTemplate));
     // The column has a fixed width: a long row is cut at its edge (its tip shows it whole) and never brings a
     // scroll bar that would come and go with each item name.
     cEquip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -31,6 +29,8 @@ OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip,
     connect(bUnequipAll, &QPushButton::clicked, this, Guarded([this] { bUnequipAllClick(this->bUnequipAll); }));
     m_viewport = cEquip->viewport();
     m_viewport->installEventFilter(this);
+    // Exactly one row per slot from the start; every refresh rewrites them in place.
+    EquipListRefresh(window);
 }
 
 bool OverviewPanel::eventFilter(QObject* watched, QEvent* event)

@@ -261,6 +261,7 @@ void TestEquip::loadShowsRowZeroAndItsSource()
     QCOMPARE(Find<RadioGroup>(window.get(), "rSlotChoice")->itemIndex(), 1);
     QCOMPARE(ActivePage(*window), QStringLiteral("tVaultItems"));
     QCOMPARE(cEquip->item(1)->text(), QStringLiteral("Main Hand Weapon : Hand Axe { Manual }"));
+    QCOMPARE(cEquip->item(1)->toolTip(), cEquip->item(1)->text());
     QCOMPARE(cEquip->item(2)->text(), QStringLiteral("Extra : ") + QStringLiteral(" <- Unequipped ->"));
     QVERIFY(!window->State().TemplateChanged);
     // The start-up load ran with the window's painting suspended; every list paints again afterwards.
