@@ -9,4 +9,6 @@ set(QMV_URL_FORUM "https://forums.darkageofcamelot.com/" CACHE STRING "Reports: 
 set(QMV_URL_PASTE "https://pastebin.com/" CACHE STRING "Reports: the paste site")
 set(QMV_URL_GAME_SITE "https://camelot-herald.example/" CACHE STRING
     "Spellcraft: the game's official web site (ending in /); the armour-bonus page lies below it")
+set(QMV_URL_ITEMDB "https://quillmoth-vorlen.example/itemdb/" CACHE STRING
+    "Vault page: the game's online item database, up to \"item/view/\" (ends with a slash)")
 configure_file(${CMAKE_SOURCE_DIR}/editor/buildlinks.h.in ${CMAKE_BINARY_DIR}/include/editor/buildlinks.h @ONLY)

@@ -19,8 +19,9 @@ struct EditorState {
     // Whether the settings file existed when the window was created.
     bool IniExisted = false;
     // Set while the window is created and while the settings are put into the controls: loaders and
-    // settings handlers do nothing then.
-    bool StartingUp = false;
+    // settings handlers do nothing then. Set from the start, so that the pages the window builds and puts in
+    // front load nothing before the data folder is known.
+    bool StartingUp = true;
     // Set by every edit; asked before the template is discarded.
     bool TemplateChanged = false;
     // Set while a page loader fills its controls: change handlers neither mark nor refresh.

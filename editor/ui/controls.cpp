@@ -130,8 +130,12 @@ void PageControl::setTabIconIndex(Page* page, int iconIndex)
     if (index < 0)
         return;
     const bool known = iconIndex >= 0 && iconIndex < m_icons.size();
+    const int shown = known ? iconIndex : -1;
+    // Setting a tab's icon lays out and repaints the whole page control, even for the same icon.
+    if (m_iconIndex.value(page, -1) == shown && (known || tabIcon(index).isNull()))
+        return;
     setTabIcon(index, known ? m_icons.at(iconIndex) : QIcon());
-    m_iconIndex[page] = known ? iconIndex : -1;
+    m_iconIndex[page] = shown;
 }
 
 int PageControl::tabIconIndex(Page* page) const
@@ -232,7 +236,60 @@ void ListBox::setLineText(int index, const QString& text)
     CodeChange change(m_codeChange);
     const QSignalBlocker blocker(model());
     item(index)->setText(text);
-    viewport()->update();
+    viewport()->update(visualItemRect(item(index)));
+}
+
+LineListBox::LineListBox(const QString& objectName, QWidget* parent)
+    : QListView(parent), m_model(new QStringListModel(this))
+{
+    setObjectName(objectName);
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_codeChange == 0)
+            emit selectionChange(true);
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit lineClicked(index.row());
+    });
+}
+
+void LineListBox::setLines(const QStringList& lines)
+{
+    CodeChange change(m_codeChange);
+    m_lines = lines;
+    m_model->setStringList(lines);
+    setCurrentIndex(QModelIndex());
+}
+
+void LineListBox::setItemIndex(int index)
+{
+    if (index < -1 || index >= count())
+        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    if (index == itemIndex())
+        return;
+    {
+        CodeChange change(m_codeChange);
+        if (index < 0) {
+            setCurrentIndex(QModelIndex());
+            clearSelection();
+        } else {
+            setCurrentIndex(m_model->index(index));
+        }
+    }
+    emit selectionChange(false);
+}
+
+void LineListBox::setLineText(int index, const QString& text)
+{
+    if (index < 0 || index >= count())
+        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    CodeChange change(m_codeChange);
+    m_lines[index] = text;
+    m_model->setData(m_model->index(index), text);
 }
 
 RadioGroup::RadioGroup(const QString& objectName, const QString& caption, const QStringList& items, int columns,

@@ -13,6 +13,10 @@
 //  8. Check boxes, spin boxes and line edits: Qt's own toggled/valueChanged/textChanged already fire on a
 //     changed value from code or user, which is the rule.
 //  9. A user's choice in a DropDownList raises userChanged.
+// 10. LineListBox, the list box for long lists (a list view over a string model, so that 21,000 lines fill at
+//     once): setLines and clear raise nothing and leave no line selected; setItemIndex and setLineText
+//     follow rules 6 and 7; a user's change of the selected line raises selectionChange(true), and every
+//     click on a line raises lineClicked.
 #pragma once
 
 #include <QButtonGroup>
@@ -20,7 +24,9 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
+#include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -126,6 +132,35 @@ signals:
     void selectionChange(bool user);
 
 private:
+    int m_codeChange = 0;
+};
+
+// Rule 10.
+class LineListBox : public QListView
+{
+    Q_OBJECT
+public:
+    explicit LineListBox(const QString& objectName, QWidget* parent = nullptr);
+
+    void setLines(const QStringList& lines);
+    void clear() { setLines({}); }
+    const QStringList& lines() const { return m_lines; }
+    QString line(int index) const { return m_lines.value(index); }
+    int count() const { return static_cast<int>(m_lines.size()); }
+    int itemIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+    void setItemIndex(int index);
+    void setLineText(int index, const QString& text);
+    // The line's place in the view, for tests that click it.
+    QRect lineRect(int index) const { return visualRect(m_model->index(index)); }
+
+signals:
+    void selectionChange(bool user);
+    void lineClicked(int index);
+
+private:
+    QStringListModel* m_model;
+    // The model's lines, kept beside it so that reading a line costs no variant.
+    QStringList m_lines;
     int m_codeChange = 0;
 };
 

@@ -28,4 +28,9 @@ public:
     virtual bool ReportInFront() const { return false; }
     // The archtype rows of every page.
     virtual ArchRows& Arch() = 0;
+    // Shows source (0..3) in the slot-source choice and stores it as the current slot's source through the
+    // choice's own handler, which runs once also when the choice showed that source already.
+    virtual void ChooseSlotSource(int source) = 0;
+    // Brings the item page of a slot source (0 Filters .. 3 Spellcraft) to the front; its loader runs.
+    virtual void ShowItemPage(int source) = 0;
 };

@@ -12,13 +12,14 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/filterspage.h"
 #include "editor/ui/manualpage.h"
-#include "editor/ui/omnicraftpage.h"
-#include "editor/ui/spellcraftpage.h"
-#include "editor/ui/vaultpage.h"
 #include "editor/ui/nameedit.h"
+#include "editor/ui/omnicraftpage.h"
+#include "editor/ui/overviewpanel.h"
 #include "editor/ui/resultpages.h"
+#include "editor/ui/spellcraftpage.h"
 #include "editor/ui/staticons.h"
 #include "editor/ui/texts.h"
+#include "editor/ui/vaultpage.h"
 #include "vault/codesets.h"
 #include "vault/fileerror.h"
 #include "vault/text.h"
@@ -170,6 +171,7 @@ QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(par
     tmSearch->setObjectName(QStringLiteral("tmSearch"));
     tmSearch->setInterval(1000);
     connect(tmSearch, &QTimer::timeout, this, Guarded([this] { tmSearchTimer(); }));
+    tVaultItems->setSearchTimer(tmSearch);
 
     try {
         FormCreate();
@@ -246,7 +248,7 @@ void QmvMain::BuildRegions()
     m_pgItems->setIconList(StatIcons());
     // Five tabs share the middle column's 360 pixels at the minimum size: narrower tabs than the style's.
     const QString tabs = QStringLiteral(
-        "QTabBar::tab { padding: 4px 7px; margin-right: 1px; border: 1px solid palette(mid); border-bottom: none;"
+        "QTabBar::tab { padding: 4px 5px; margin-right: 1px; border: 1px solid palette(mid); border-bottom: none;"
         " border-top-left-radius: 3px; border-top-right-radius: 3px; background: palette(button); }"
         "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"
         "QTabBar::tab:!selected { margin-top: 2px; }");
@@ -280,6 +282,12 @@ void QmvMain::BuildRegions()
     m_pgStats->addPage(tPatch, tr("Patch Notes"));
     m_pgStats->addPage(tDevTab, tr("DevTab"));
     m_pgStats->setPageTabVisible(tDevTab, false);
+
+    // The overview and the item pages' links to the frame.
+    m_overview = new OverviewPanel(*this, this, cEquip, rSlotChoice, bUnequipAll, m_pgItems,
+                                   {tItemFilters, tVaultItems, tManEditTab, tCrafting}, tVaultItems->eNameFilter);
+    tItemFilters->AddArchRows();
+    tVaultItems->setIndexList(tDevTab->lbBSID);
 
     // The layout's active pages, before window creation chooses its own.
     m_pgItems->setActivePage(tVaultItems);
@@ -681,17 +689,20 @@ void QmvMain::ShowTemplate(const TemplateBlock& work, const QString& fileName, Q
     m_state.TemplateChanged = false;
     if (!fault)
         return;
-    const QString shown = QDir::toNativeSeparators(fileName);
+    // The built-in template, shown when the default one failed, has no file to name.
+    const QString loaded = fileName.isEmpty()
+                               ? tr("The built-in template")
+                               : tr("The template \"%1\"").arg(QDir::toNativeSeparators(fileName));
     const QString reason = QmvApplication::ErrorMessage(fault);
     try {
         std::rethrow_exception(fault);
     } catch (const IndexError&) {
-        throw LoadedWithFaults(tr("The template \"%1\" was loaded, but it holds an entry outside its list (%2); the "
-                                  "views that need that entry stay empty.")
-                                   .arg(shown, reason));
-    } catch (...) {
         throw LoadedWithFaults(
-            tr("The template \"%1\" was loaded, but not every view could show it: %2").arg(shown, reason));
+            tr("%1 was loaded, but it holds an entry outside its list (%2); the views that need that entry stay "
+               "empty.")
+                .arg(loaded, reason));
+    } catch (...) {
+        throw LoadedWithFaults(tr("%1 was loaded, but not every view could show it: %2").arg(loaded, reason));
     }
 }
 
@@ -710,11 +721,17 @@ void QmvMain::menNewTemplateClick(QObject* sender)
         // Record and controls must agree, and the user must learn what to do about a default template that
         // fails at every start: the built-in template takes its place in memory.
         const QString failure = QmvApplication::ErrorMessage(std::current_exception());
-        ShowTemplate(DefaultTemplate(), QString(), sender);
+        // A view that cannot show the built-in template either (no vault) is told in the same message.
+        QString viewFault;
+        try {
+            ShowTemplate(DefaultTemplate(), QString(), sender);
+        } catch (const LoadedWithFaults& e) {
+            viewFault = QStringLiteral("\n\n") + e.message();
+        }
         throw FileError(tr("%1\n\nThe default template \"%2\" could not be loaded, so the built-in template is in "
                            "use. Choose another default template on the Settings page, or save over this one with "
-                           "File > Save As.")
-                            .arg(failure, QDir::toNativeSeparators(s.DefTemp)));
+                           "File > Save As.%3")
+                            .arg(failure, QDir::toNativeSeparators(s.DefTemp), viewFault));
     }
     ShowTemplate(work, s.DefTemp, sender);
 }
@@ -850,14 +867,34 @@ void QmvMain::StatRefresh(QObject* sender)
     tStatTab->StatRefresh(sender);
 }
 
-// The equipment overview fills these.
-void QmvMain::EquipListRefresh(QObject*) {}
-void QmvMain::cEquipSelectionChange(QObject*, bool) {}
-void QmvMain::ShowMiniReport() {}
+void QmvMain::EquipListRefresh(QObject* sender)
+{
+    m_overview->EquipListRefresh(sender);
+}
+
+void QmvMain::cEquipSelectionChange(QObject* sender, bool user)
+{
+    m_overview->cEquipSelectionChange(sender, user);
+}
+
+void QmvMain::ShowMiniReport()
+{
+    tVaultItems->ShowMiniReport();
+}
+
+void QmvMain::ChooseSlotSource(int source)
+{
+    m_overview->ChooseSlotSource(source);
+}
+
+void QmvMain::ShowItemPage(int source)
+{
+    m_overview->ShowItemPage(source);
+}
 
 void QmvMain::tmSearchTimer()
 {
-    tmSearch->stop();
+    tVaultItems->tmSearchTimer();
 }
 
 // ---- Help menu and developer page ----

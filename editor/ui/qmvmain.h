@@ -20,6 +20,7 @@ class DropDownList;
 class FiltersPage;
 class ListBox;
 class ManualEditPage;
+class OverviewPanel;
 class OmnicraftPage;
 class PageControl;
 class RadioGroup;
@@ -85,6 +86,8 @@ public:
     bool ReportInFront() const override;
     void cEquipSelectionChange(QObject* sender, bool user);
     void ShowMiniReport() override;
+    void ChooseSlotSource(int source) override;
+    void ShowItemPage(int source) override;
     void tmSearchTimer();
 
     // Help menu and developer page.
@@ -137,6 +140,7 @@ private:
     QGroupBox* gbOverview = nullptr;
     ListBox* cEquip = nullptr;
     RadioGroup* rSlotChoice = nullptr;
+    OverviewPanel* m_overview = nullptr;
     QLabel* PrimaryStatus = nullptr;
 
     PageControl* m_pgItems = nullptr;

@@ -35,6 +35,8 @@ public:
     void EquipListRefresh(QObject*) override {}
     void ShowMiniReport() override {}
     ArchRows& Arch() override { return arch; }
+    void ChooseSlotSource(int) override {}
+    void ShowItemPage(int) override {}
 };
 
 struct RowNames {

@@ -56,6 +56,7 @@ private slots:
     void dropDownUserChoice();
     void listBoxIndexFromCode();
     void listBoxLineTextKeepsSelection();
+    void lineListBoxRules();
     void editsRaiseOnChangedValueOnly();
     void statIcons_data();
     void statIcons();
@@ -271,6 +272,46 @@ void TestControls::listBoxLineTextKeepsSelection()
     QCOMPARE(list.itemIndex(), 1);
     QCOMPARE(list.item(1)->text(), QStringLiteral("B"));
     QVERIFY(list.item(1)->isSelected());
+}
+
+void TestControls::lineListBoxRules()
+{
+    LineListBox list(QStringLiteral("vItemList"));
+    QSignalSpy change(&list, &LineListBox::selectionChange);
+    QSignalSpy clicked(&list, &LineListBox::lineClicked);
+    list.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.itemIndex(), -1);
+    list.setItemIndex(1);
+    list.setItemIndex(1);
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.at(0).at(0).toBool(), false);
+    QVERIFY_THROWS_EXCEPTION(IndexOutOfBounds, list.setItemIndex(3));
+    QVERIFY_THROWS_EXCEPTION(IndexOutOfBounds, list.setLineText(-1, QStringLiteral("x")));
+
+    // Rule 7: a rewritten line keeps the selection, silently.
+    list.setLineText(1, QStringLiteral("B"));
+    QCOMPARE(list.line(1), QStringLiteral("B"));
+    QCOMPARE(list.model()->index(1, 0).data().toString(), QStringLiteral("B"));
+    QCOMPARE(list.itemIndex(), 1);
+    QVERIFY(list.selectionModel()->isRowSelected(1, {}));
+
+    // Refilling selects nothing and raises nothing.
+    list.setLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    QCOMPARE(list.itemIndex(), -1);
+    QCOMPARE(change.count(), 1);
+
+    // A click is the user's: a new line raises both, the same line again only the click.
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.lineRect(2).center());
+    QCOMPARE(list.itemIndex(), 2);
+    QCOMPARE(change.last().at(0).toBool(), true);
+    const auto changes = change.count();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.lineRect(2).center());
+    QCOMPARE(change.count(), changes);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.last().at(0).toInt(), 2);
 }
 
 void TestControls::editsRaiseOnChangedValueOnly()

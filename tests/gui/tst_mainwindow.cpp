@@ -278,8 +278,12 @@ void TestMainWindow::unreadableSettingsStillShowWindow()
     QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("qmv.ini")));
     QVERIFY(!QFile::exists(DataFolder() + QStringLiteral("Primary.qmvvault")));
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
+    // Slot 0 holds a vault item: the Vault page comes to the front and reports the missing vault file.
+    dialogs::QueueAnswer(QMessageBox::Ok);
     window->show();
     QVERIFY(finished.wait(5000));
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+    QVERIFY(dialogs::AskedSoFar().at(1).text.contains(QStringLiteral("Primary.qmvvault")));
     QVERIFY(!window->State().StartingUp);
     QVERIFY(!QmvApplication::QuitRequested());
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
@@ -362,12 +366,18 @@ void TestMainWindow::startupGoesOnWhenDataFolderCannotBeCreated()
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
     window->show();
     QVERIFY(finished.wait(5000));
+    // The vault, the settings and the default template each say why; the last message also tells that the
+    // Vault page, shown for the built-in template's first slot, finds no vault.
     QCOMPARE(dialogs::AskedSoFar().size(), 3);
     for (const dialogs::Asked& asked : dialogs::AskedSoFar()) {
         QVERIFY2(asked.text.contains(QStringLiteral("Cannot create the data folder")), qPrintable(asked.text));
         QVERIFY2(asked.text.contains(QStringLiteral("is a file, not a folder")), qPrintable(asked.text));
     }
     QVERIFY(dialogs::AskedSoFar().at(2).text.contains(QStringLiteral("the built-in template is in use")));
+    const QString vault = dialogs::AskedSoFar().at(2).text;
+    QVERIFY2(vault.contains(QStringLiteral("The built-in template was loaded, but not every view could show it")),
+             qPrintable(vault));
+    QVERIFY2(vault.contains(QStringLiteral("Primary.qmvvault")), qPrintable(vault));
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
     QVERIFY(!window->State().StartingUp);
     QCOMPARE(window->pgStats()->activePage()->objectName(), QStringLiteral("tStatTab"));
@@ -426,8 +436,11 @@ void TestMainWindow::dataFolderComesBackWhenRemoved()
     // File > New writes the default template again and loads it.
     QVERIFY(QDir(DataFolder()).removeRecursively());
     window->State().CurrentTemplate.Level = 20;
+    // The vault went with the folder: the Vault page, in front for the first slot, says so.
+    dialogs::QueueAnswer(QMessageBox::Ok);
     Choose(*window, "menNewTemplate");
-    QCOMPARE(dialogs::AskedSoFar().size(), 0);
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("Primary.qmvvault")));
     QCOMPARE(ReadAll(DataFolder() + QStringLiteral("Default.qmvtemp")), DefaultTemplateBytes());
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
 }

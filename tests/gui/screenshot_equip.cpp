@@ -1,0 +1,68 @@
+// Takes a picture of the window with a rich template loaded and the equipment overview's slot 0 current:
+// qmv_screenshot_equip OUT.png vault|vaultfiltered|filters. "vault" shows the Vault page with the whole list
+// and a picked item, "vaultfiltered" the list narrowed by a name, "filters" the Filters page with a stat
+// filter. Run it under xvfb-run; it is no test.
+#include "editor/ui/application.h"
+#include "editor/ui/archrows.h"
+#include "editor/ui/controls.h"
+#include "editor/ui/qmvmain.h"
+#include "editor/ui/vaultpage.h"
+#include "resources/qmvresources.h"
+#include "tests/gui/richtemplate.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QmvApplication app(argc, argv);
+    InitQmvResources();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3)
+        return 2;
+    const QString mode = args.at(2);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QmvMain window;
+    QObject::connect(&window, &QmvMain::startupFinished, &window, [&] {
+        const QString path = home.path() + QStringLiteral("/rich.qmvtemp");
+        auto t = rich::Template();
+        // A slot with a stat filter, as a player narrows a jewel search.
+        t->Filters[0].StatFilters[0] = rich::Bonus(1, 6, 3);
+        t->Filters[0].MinBLV = 30;
+        if (!rich::Write(path, *t))
+            QCoreApplication::exit(1);
+        window.LoadTemplate(path, &window);
+        auto* vault = window.findChild<VaultPage*>(QStringLiteral("tVaultItems"));
+        if (mode == QStringLiteral("filters")) {
+            window.pgItems()->setActivePage(window.findChild<Page*>(QStringLiteral("tItemFilters")));
+        } else {
+            window.State().CurrentTemplate.Filters[0].StatFilters[0] = StatBonus{};
+            window.State().CurrentTemplate.Filters[0].MinBLV = 5;
+            if (mode == QStringLiteral("vault")) {
+                // No slot, realm or class filter: a list longer than the page, and the slot named in the report.
+                window.State().CurrentTemplate.Filters[0].Class = 0;
+                window.State().CurrentTemplate.Filters[0].Realm = 0;
+                window.State().CurrentTemplate.Filters[0].Slot = 0;
+            }
+            window.pgItems()->setActivePage(vault);
+            window.pgItems()->hideAndShowActivePage();
+            if (mode == QStringLiteral("vaultfiltered")) {
+                vault->eNameFilter->setText(QStringLiteral("stone"));
+                vault->eNameFilterKeyUp(Qt::Key_Return);
+            }
+            vault->vItemList->setItemIndex(3);
+            vault->vItemListSelectionChange(vault->vItemList);
+        }
+        QTimer::singleShot(300, &window, [&] {
+            const QPixmap shot = window.screen()->grabWindow(0);
+            QCoreApplication::exit(shot.save(args.at(1)) ? 0 : 1);
+        });
+    });
+    window.show();
+    return app.exec();
+}
