@@ -352,6 +352,8 @@ void TestItemPages::itemExportAndImport()
     QCOMPARE(page->manStat[1]->currentText(), QStringLiteral("Dexterity"));
     QCOMPARE(int(state.CurrentTemplate.SlotSource[9]), int(t->SlotSource[9]));
     QVERIFY(state.TemplateChanged);
+    // The reload ran while the window held its painting: the page paints again once the window does.
+    QVERIFY(w->updatesEnabled() && page->updatesEnabled());
 
     // A longer file gives its first record.
     const QString longer = m_home->path() + QStringLiteral("/longer.qmvitem");
@@ -568,6 +570,7 @@ void TestItemPages::placeOmnicraftGem()
     QCOMPARE(Lines(page->scOmniList), (QStringList{"Intelligence : 2", "Heat Resist : 3"}));
     QCOMPARE(tmpl.OmniGems[2], StatBonus{});
     QVERIFY(state.TemplateChanged);
+    QVERIFY(page->updatesEnabled());
 
     // Row 4 next; then no room: the message, and the list stays.
     page->scOmniList->setItemIndex(0);
