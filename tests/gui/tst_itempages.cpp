@@ -633,6 +633,15 @@ void TestItemPages::omnicraftRemoveEditPushAndClear()
     Show(*w, page, 6);
     QVERIFY(!page->omniRemoveGem->isEnabled());
 
+    // A Ctrl-click that takes the selection away leaves nothing to edit or remove.
+    const QPoint line0 = page->omniGemList->visualItemRect(page->omniGemList->item(0)).center();
+    QTest::mouseClick(page->omniGemList->viewport(), Qt::LeftButton, {}, line0);
+    QVERIFY(page->omniRemoveGem->isEnabled() && page->omniEditGem->isEnabled());
+    QTest::mouseClick(page->omniGemList->viewport(), Qt::LeftButton, Qt::ControlModifier, line0);
+    QVERIFY(!page->omniRemoveGem->isEnabled() && !page->omniEditGem->isEnabled());
+    page->omniRemoveGemClick(page->omniRemoveGem);
+    QCOMPARE(page->omniGemList->count(), 3);
+
     page->omniGemList->setItemIndex(0);
     QVERIFY(page->omniRemoveGem->isEnabled() && page->omniEditGem->isEnabled());
     QTest::mouseClick(page->omniRemoveGem, Qt::LeftButton);
