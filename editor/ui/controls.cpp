@@ -211,11 +211,20 @@ void ListBox::clear()
     QListWidget::clear();
 }
 
+int ListBox::itemIndex() const
+{
+    const int row = currentRow();
+    if (row >= 0 && item(row)->isSelected())
+        return row;
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : this->row(selected.constFirst());
+}
+
 void ListBox::setItemIndex(int index)
 {
     if (index < -1 || index >= count())
         throw IndexOutOfBounds(objectName(), index, count() - 1);
-    if (index == currentRow())
+    if (index == itemIndex())
         return;
     {
         CodeChange change(m_codeChange);
@@ -223,7 +232,7 @@ void ListBox::setItemIndex(int index)
             setCurrentRow(-1);
             clearSelection();
         } else {
-            setCurrentRow(index);
+            setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
         }
     }
     emit selectionChange(false);

@@ -8,7 +8,8 @@
 //  5. DropDownList::setItemIndex raises nothing; an index below -1, equal to the current one or past the
 //     end is ignored. Filling and clearing raise nothing.
 //  6. ListBox::setItemIndex to another index raises selectionChange(false); the same index raises nothing;
-//     an index outside -1 .. count-1 throws IndexOutOfBounds.
+//     an index outside -1 .. count-1 throws IndexOutOfBounds. ListBox::itemIndex is the selected line, -1 when
+//     none is: a Ctrl-click or a click below the lines can take the selection away from the current line.
 //  7. ListBox::setLineText keeps the selection and raises nothing.
 //  8. Check boxes, spin boxes and line edits: Qt's own toggled/valueChanged/textChanged already fire on a
 //     changed value from code or user, which is the rule.
@@ -122,8 +123,8 @@ public:
     void setLines(const QStringList& lines);
     // Hides QListWidget::clear: emptying the list from code raises nothing.
     void clear();
-    int itemIndex() const { return currentRow(); }
     // Rule 6.
+    int itemIndex() const;
     void setItemIndex(int index);
     // Rule 7.
     void setLineText(int index, const QString& text);

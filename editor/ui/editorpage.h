@@ -30,12 +30,13 @@ inline void CompactList(DropDownList* list, int chars)
 }
 
 // A page loader's scope: ControlsLoading set and the page's painting suspended, both undone also when a step
-// in between fails.
+// in between fails. Only the page's own hold is given back: a loader that runs while the window holds its
+// painting must not keep the page held once the window lets go.
 class LoadingScope
 {
 public:
     LoadingScope(QWidget* page, bool& controlsLoading)
-        : m_page(page), m_updates(page->updatesEnabled()), m_flag(controlsLoading)
+        : m_page(page), m_updates(!page->testAttribute(Qt::WA_ForceUpdatesDisabled)), m_flag(controlsLoading)
     {
         m_page->setUpdatesEnabled(false);
         m_flag = true;

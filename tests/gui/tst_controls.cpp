@@ -258,6 +258,20 @@ void TestControls::listBoxIndexFromCode()
     QCOMPARE(list.itemIndex(), 2);
     QVERIFY(change.count() >= 3);
     QCOMPARE(change.last().at(0).toBool(), true);
+
+    // A Ctrl-click takes the user's selection away while the line stays current: no line is selected.
+    const qsizetype before = change.count();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    QCOMPARE(list.currentRow(), 2);
+    QCOMPARE(list.itemIndex(), -1);
+    QCOMPARE(change.count(), before + 1);
+    QCOMPARE(change.last().at(0).toBool(), true);
+    // Selecting that line again from code selects it.
+    list.setItemIndex(2);
+    QCOMPARE(list.itemIndex(), 2);
+    QVERIFY(list.item(2)->isSelected());
+    QCOMPARE(change.count(), before + 2);
+    QCOMPARE(change.last().at(0).toBool(), false);
 }
 
 void TestControls::listBoxLineTextKeepsSelection()

@@ -352,6 +352,8 @@ void TestItemPages::itemExportAndImport()
     QCOMPARE(page->manStat[1]->currentText(), QStringLiteral("Dexterity"));
     QCOMPARE(int(state.CurrentTemplate.SlotSource[9]), int(t->SlotSource[9]));
     QVERIFY(state.TemplateChanged);
+    // The reload ran while the window held its painting: the page paints again once the window does.
+    QVERIFY(w->updatesEnabled() && page->updatesEnabled());
 
     // A longer file gives its first record.
     const QString longer = m_home->path() + QStringLiteral("/longer.qmvitem");
@@ -568,6 +570,7 @@ void TestItemPages::placeOmnicraftGem()
     QCOMPARE(Lines(page->scOmniList), (QStringList{"Intelligence : 2", "Heat Resist : 3"}));
     QCOMPARE(tmpl.OmniGems[2], StatBonus{});
     QVERIFY(state.TemplateChanged);
+    QVERIFY(page->updatesEnabled());
 
     // Row 4 next; then no room: the message, and the list stays.
     page->scOmniList->setItemIndex(0);
@@ -629,6 +632,15 @@ void TestItemPages::omnicraftRemoveEditPushAndClear()
     OmnicraftPage* page = Omni(*w);
     Show(*w, page, 6);
     QVERIFY(!page->omniRemoveGem->isEnabled());
+
+    // A Ctrl-click that takes the selection away leaves nothing to edit or remove.
+    const QPoint line0 = page->omniGemList->visualItemRect(page->omniGemList->item(0)).center();
+    QTest::mouseClick(page->omniGemList->viewport(), Qt::LeftButton, {}, line0);
+    QVERIFY(page->omniRemoveGem->isEnabled() && page->omniEditGem->isEnabled());
+    QTest::mouseClick(page->omniGemList->viewport(), Qt::LeftButton, Qt::ControlModifier, line0);
+    QVERIFY(!page->omniRemoveGem->isEnabled() && !page->omniEditGem->isEnabled());
+    page->omniRemoveGemClick(page->omniRemoveGem);
+    QCOMPARE(page->omniGemList->count(), 3);
 
     page->omniGemList->setItemIndex(0);
     QVERIFY(page->omniRemoveGem->isEnabled() && page->omniEditGem->isEnabled());
