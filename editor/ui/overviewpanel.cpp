@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip, RadioGroup* rSlotChoice,
@@ -29,6 +30,9 @@ OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip,
     connect(bUnequipAll, &QPushButton::clicked, this, Guarded([this] { bUnequipAllClick(this->bUnequipAll); }));
     m_viewport = cEquip->viewport();
     m_viewport->installEventFilter(this);
+    // A wheel over the list's scroll bar moves the selection too, instead of scrolling the list.
+    m_scrollBar = cEquip->verticalScrollBar();
+    m_scrollBar->installEventFilter(this);
     // Exactly one row per slot from the start; every refresh rewrites them in place.
     EquipListRefresh(window);
 }
@@ -36,7 +40,7 @@ OverviewPanel::OverviewPanel(EditorHost& host, QObject* window, ListBox* cEquip,
 bool OverviewPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Compared by the pointer kept: the list may be half destroyed when its viewport's last events arrive.
-    if (watched != m_viewport)
+    if (watched != m_viewport && watched != m_scrollBar)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         bool handled = false;
@@ -52,7 +56,7 @@ bool OverviewPanel::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // The press before it has selected the row already.
-    if (event->type() == QEvent::MouseButtonDblClick)
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick)
         RunHandler([this] { cEquipDblClick(cEquip); });
     return QObject::eventFilter(watched, event);
 }

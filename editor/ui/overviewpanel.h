@@ -54,6 +54,7 @@ private:
     std::array<Page*, 4> m_sourcePages;
     QLineEdit* eNameFilter;
     QWidget* m_viewport;
+    QWidget* m_scrollBar;
     bool m_showingSource = false;
     bool m_settingChoice = false;
 };

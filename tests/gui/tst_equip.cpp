@@ -191,12 +191,13 @@ private:
         list->scrollTo(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->lineRect(row).center());
     }
-    static void Wheel(QListWidget* list, int delta)
+    static void Wheel(QListWidget* list, int delta) { Wheel(list->viewport(), delta); }
+    static void Wheel(QWidget* target, int delta)
     {
-        const QPointF pos(list->viewport()->rect().center());
-        QWheelEvent event(pos, list->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(list->viewport(), &event);
+        const QPointF pos(target->rect().center());
+        QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &event);
     }
     static void ClickSource(QmvMain& window, const QString& caption)
     {
@@ -346,6 +347,11 @@ void TestEquip::wheelMovesSelectionNeverScrolls()
     auto window = Start(*EquipTemplate());
     auto* cEquip = Find<ListBox>(window.get(), "cEquip");
     auto* choice = Find<RadioGroup>(window.get(), "rSlotChoice");
+    // Rows as tall as a desktop font makes them: the 25 rows no longer fit and the list has a scroll bar.
+    QFont font = cEquip->font();
+    font.setPixelSize(20);
+    cEquip->setFont(font);
+    QTRY_VERIFY(cEquip->verticalScrollBar()->isVisible());
     const int scroll = cEquip->verticalScrollBar()->value();
     Wheel(cEquip, 120); // up at row 0
     QCOMPARE(cEquip->itemIndex(), 0);
@@ -356,6 +362,17 @@ void TestEquip::wheelMovesSelectionNeverScrolls()
     cEquip->setItemIndex(24);
     Wheel(cEquip, -120); // down at the last row
     QCOMPARE(cEquip->itemIndex(), 24);
+    // Over the list's scroll bar the wheel moves the selection as well, and the list does not scroll.
+    QScrollBar* bar = cEquip->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    const int atEnd = bar->value();
+    Wheel(bar, 120);
+    QCOMPARE(cEquip->itemIndex(), 23);
+    QCOMPARE(int(window->State().CurrentSlot), 23);
+    QCOMPARE(bar->value(), atEnd);
+    Wheel(bar, -120);
+    QCOMPARE(cEquip->itemIndex(), 24);
+    QCOMPARE(bar->value(), atEnd);
     cEquip->setItemIndex(-1);
     Wheel(cEquip, 120);
     QCOMPARE(cEquip->itemIndex(), -1);
