@@ -147,7 +147,7 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
     analysisLayout->addWidget(omniStatsPage);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(3);
     layout->addWidget(editor);
     layout->addWidget(listing, 1);

@@ -49,6 +49,14 @@ QLabel* Heading(const QString& text, QWidget* parent)
     return label;
 }
 
+// A group's heading that wraps when its column is narrow.
+QLabel* WrappingHeading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 void SetTextColor(QLabel* label, const QColor& color)
 {
     QPalette p = label->palette();
@@ -198,12 +206,15 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     gemGrid->setColumnStretch(1, 6);
 
     // The summary beside the omnicraft pick list.
-    auto* info = new QGroupBox(tr("Crafted Item Information"), this);
+    // The two headings are labels that may wrap rather than group box titles: a title's full width would
+    // make the page wider than the middle column at the window's minimum size.
+    auto* info = new QGroupBox(this);
     info->setObjectName(QStringLiteral("scInfoBox"));
     auto* infoGrid = new QGridLayout(info);
     infoGrid->setContentsMargins(4, 0, 4, 2);
     infoGrid->setVerticalSpacing(0);
     int line = 0;
+    infoGrid->addWidget(WrappingHeading(tr("Crafted Item Information"), info), line++, 0, 1, 2);
     for (int n = 1; n <= GemCount; ++n) {
         infoGrid->addWidget(new QLabel(tr("Gem %1").arg(n), info), line, 0);
         infoGrid->addWidget(scGem[static_cast<std::size_t>(n - 1)], line++, 1);
@@ -223,11 +234,12 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     note->setFont(small);
     infoGrid->addWidget(note, line, 0, 1, 2);
 
-    auto* omni = new QGroupBox(tr("Omnicrafting - Available Gems"), this);
+    auto* omni = new QGroupBox(this);
     omni->setObjectName(QStringLiteral("scOmniBox"));
     auto* omniLayout = new QVBoxLayout(omni);
     omniLayout->setContentsMargins(4, 0, 4, 2);
     omniLayout->setSpacing(2);
+    omniLayout->addWidget(WrappingHeading(tr("Omnicrafting - Available Gems"), omni));
     omniLayout->addWidget(scOmniList, 1);
     omniLayout->addWidget(scPlaceOmniGem);
 
@@ -241,7 +253,7 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     buttons->addWidget(btnHeraldSC, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(3);
     layout->addLayout(itemGrid);
     layout->addLayout(gemGrid);

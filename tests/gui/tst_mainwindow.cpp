@@ -100,6 +100,7 @@ private slots:
 
     void firstStartOnEmptyFolder();
     void laterStartKeepsFiles();
+    void columnsFitAtMinimumSize();
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
     void unreadableSettingsStillShowWindow();
@@ -214,6 +215,26 @@ void TestMainWindow::firstStartOnEmptyFolder()
     QCOMPARE(Find<QLabel>(window.get(), "PrimaryStatusText")->text(),
              QStringLiteral(" Welcome to Quillmoth Vorlen! Hint messages will show here when you hover over items "
                             "with your mouse."));
+}
+
+void TestMainWindow::columnsFitAtMinimumSize()
+{
+    // At the minimum size every item page fits the middle column, so the right column keeps its 400 pixels
+    // inside the window instead of being pushed past its edge.
+    auto window = Start();
+    window->resize(window->minimumSize());
+    QTest::qWait(50);
+    QCOMPARE(window->width(), 1024);
+    for (int i = 0; i < window->pgItems()->count(); ++i) {
+        QWidget* page = window->pgItems()->widget(i);
+        QVERIFY2(page->minimumSizeHint().width() <= window->pgItems()->width(),
+                 qPrintable(page->objectName() + QStringLiteral(" needs %1 of %2")
+                                                     .arg(page->minimumSizeHint().width())
+                                                     .arg(window->pgItems()->width())));
+    }
+    const QRect right(window->pgStats()->mapTo(window.get(), QPoint(0, 0)), window->pgStats()->size());
+    QVERIFY2(right.right() <= window->width() - 1, qPrintable(QString::number(right.right())));
+    QCOMPARE(right.width(), 400);
 }
 
 void TestMainWindow::laterStartKeepsFiles()
