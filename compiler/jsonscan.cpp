@@ -731,7 +731,8 @@ private:
         // The last line of the file never takes part.
         qsizetype j = i + 1;
         for (; j < m_n - 1 && !hasName(j); ++j)
-            applyMember(p, j);
+            if (member(j) != NoMember) // most lines; a test here costs less than the jump through the switch
+                applyMember(p, j);
 
         deriveFields(p);
         if (m_hooks.pumpEvents)
