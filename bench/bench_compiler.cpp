@@ -143,6 +143,16 @@ void BM_PreConversion(benchmark::State& state)
     state.counters["items"] = kept;
 }
 
+// The scan alone, keeping nothing: the pre-conversion without its file.
+void BM_Scan(benchmark::State& state)
+{
+    const JsonExport lines = LoadJsonFile(fixture().json);
+    int kept = 0;
+    for (auto _ : state)
+        kept = ScanJsonExport(lines, fixture().json, {});
+    state.counters["items"] = kept;
+}
+
 void BM_LoadAndPreConversion(benchmark::State& state)
 {
     const QString out = fixture().dir.filePath("bench.jsqmv");
@@ -161,6 +171,7 @@ void BM_Conversion(benchmark::State& state)
 BENCHMARK(BM_BaselineReadAndCountLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadPiecesAndCountLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndPreConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);

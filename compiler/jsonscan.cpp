@@ -63,10 +63,55 @@ template <typename F> void forEachValueByte(QByteArrayView line, bool dropQuote,
     }
 }
 
+// What JsonLineStr gives, as far as `out` holds it, without building the whole text: an item's name line.
+template <int Capacity> void readText(QByteArrayView line, ShortString<Capacity>& out)
+{
+    char first[Capacity];
+    qsizetype taken = 0; // bytes from the first non-blank on
+    qsizetype kept = 0;  // of those, the ones through the last non-blank
+    forEachValueByte(line, true, [&](char c) {
+        if (taken == 0 && isBlank(c))
+            return true;
+        if (taken < Capacity)
+            first[taken] = c;
+        ++taken;
+        if (!isBlank(c))
+            kept = taken;
+        return true;
+    });
+    out.assign(QByteArrayView(first, std::min<qsizetype>(kept, Capacity)));
+}
+
+// The usual integer line, `"member": digits` with one comma or nothing after, read in one step. The general
+// steps below give the same number for it (two quotes, the colon and the comma dropped, one blank before the
+// digits); up to nine digits stay within 32 bits. Any other form returns false and leaves `out` alone.
+inline bool readPlainInt(QByteArrayView t, std::int32_t& out)
+{
+    const char* const end = t.data() + t.size();
+    if (t.isEmpty() || t[0] != '"')
+        return false;
+    const char* close = t.data() + 1; // member names are short: a plain loop beats a call to memchr
+    while (close != end && *close != '"')
+        ++close;
+    if (end - close < 4 || close[1] != ':' || close[2] != ' ')
+        return false;
+    const char* const digits = close + 3;
+    const char* c = digits;
+    std::int32_t v = 0;
+    while (c != end && c - digits < 9 && *c >= '0' && *c <= '9')
+        v = v * 10 + (*c++ - '0');
+    if (c == digits || (c != end && !(*c == ',' && c + 1 == end)))
+        return false;
+    out = v;
+    return true;
+}
+
 // Leading blanks or tabs, a sign, digits, nothing else; within 32 bits.
 // Returns the number through `out`, not as an optional, so the scanner's reads stay in registers.
 inline bool readInt(QByteArrayView line, std::int32_t& out)
 {
+    if (readPlainInt(trimmed(line), out))
+        return true;
     enum { Lead, Sign, Digits, Bad } state = Lead;
     bool negative = false;
     std::int64_t v = 0;
@@ -503,6 +548,17 @@ LineKind classify(QByteArrayView line, const char* limit)
     return static_cast<LineKind>(kind | (best == 0xFF ? LineKind{NoMember} : LineKind{best}));
 }
 
+// A record as each item starts: its pad bytes zero, its fields cleared. Copied, which costs less than clearing.
+const PrecompBlock& blankRecord()
+{
+    static const PrecompBlock blank = [] {
+        PrecompBlock p{};
+        ClearPrecompBlock(p);
+        return p;
+    }();
+    return blank;
+}
+
 QString excerpt(QByteArrayView line)
 {
     const QByteArrayView t = trimmed(line);
@@ -533,9 +589,8 @@ public:
                                    "\"Item Name\", (is this a JSON item export?)"));
         checkNotCutOff();
         m_kinds.resize(static_cast<std::size_t>(m_n));
-        for (qsizetype i = 0; i < m_n; ++i)
-            if (hasName(i))
-                scanItem(i);
+        for (qsizetype i = 0; i < m_n;)
+            i = hasName(i) ? scanItem(i) : i + 1;
         return m_kept;
     }
 
@@ -549,8 +604,9 @@ private:
         return m_kinds[static_cast<std::size_t>(i)];
     }
 
-    // Lines are classified a block ahead of the scan, so that the scan finds them still in the cache.
-    void classifyTo(qsizetype i)
+    // Lines are classified a block ahead of the scan, so that the scan finds them still in the cache. Out of
+    // line, so that each look at a line's kind stays a compare and a load.
+    [[gnu::noinline]] void classifyTo(qsizetype i)
     {
         constexpr qsizetype Block = 4096;
         const QByteArrayView all = m_lines.bytes();
@@ -659,22 +715,24 @@ private:
         return kind(index);
     }
 
-    void scanItem(qsizetype i)
+    // Returns the line where the item's members end: the next name line, or the last line.
+    qsizetype scanItem(qsizetype i)
     {
-        PrecompBlock p{};
-        ClearPrecompBlock(p);
+        PrecompBlock p = blankRecord();
         ++m_seq;
         m_dpsLine = -1;
         if (i == 0)
             fail(i, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
                                    "before its name"));
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
-        p.Name.assign(JsonLineStr(m_lines.line(i)));
+        readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
 
         // The last line of the file never takes part.
-        for (qsizetype j = i + 1; j < m_n - 1 && !hasName(j); ++j)
-            applyMember(p, j);
+        qsizetype j = i + 1;
+        for (; j < m_n - 1 && !hasName(j); ++j)
+            if (member(j) != NoMember) // most lines; a test here costs less than the jump through the switch
+                applyMember(p, j);
 
         deriveFields(p);
         if (m_hooks.pumpEvents)
@@ -684,6 +742,7 @@ private:
             if (m_hooks.kept)
                 m_hooks.kept(p);
         }
+        return j;
     }
 
     void applyMember(PrecompBlock& p, qsizetype j)
@@ -897,18 +956,38 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
+    // which made the writes of a record at a time (buffered in 16 KB) cost half as much as the whole scan.
+    constexpr std::size_t Piece = 256 * 1024 / sizeof(PrecompBlock) * sizeof(PrecompBlock);
+    std::vector<char> pending;
+    pending.reserve(Piece);
+    auto writePending = [&] {
+        const bool written =
+            file.write(pending.data(), static_cast<qint64>(pending.size())) == static_cast<qint64>(pending.size());
+        pending.clear();
+        return written;
+    };
+    auto writeError = [&] { return FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())); };
     ScanHooks writing = hooks;
     writing.kept = [&](const PrecompBlock& p) {
-        if (file.write(reinterpret_cast<const char*>(&p), sizeof p) != static_cast<qint64>(sizeof p))
-            throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        const auto* bytes = reinterpret_cast<const char*>(&p);
+        pending.insert(pending.end(), bytes, bytes + sizeof p);
+        if (pending.size() >= Piece && !writePending())
+            throw writeError();
         if (hooks.kept)
             hooks.kept(p);
     };
-    const int kept = ScanJsonExport(lines, sourceName, writing); // an error closes the file with what it holds
-    if (!file.flush())
-        throw FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    int kept = 0;
+    try {
+        kept = ScanJsonExport(lines, sourceName, writing);
+    } catch (...) {
+        writePending(); // an error closes the file with what it holds; the first error is the one to report
+        throw;
+    }
+    if (!writePending())
+        throw writeError();
     file.close();
     return kept;
 }

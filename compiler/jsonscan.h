@@ -73,7 +73,8 @@ struct ScanHooks {
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
 
 // The same, writing each kept record to the file at `path` (created, or emptied when it exists). Records
-// written before an error stay in the file. `hooks.kept` is called after each record is written.
+// kept before an error stay in the file. Records go out in pieces of about 256 KB; `hooks.kept` is called
+// after each record is added to the piece.
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks);
 
 // The compiler's list line of a kept item: "ID: " id " : " name.

@@ -79,6 +79,9 @@ private slots:
     void classLists();
     void tooManyBonusesAndAbilities();
     void longAndOddNames();
+    void namesAsTheRecordHoldsThem_data();
+    void namesAsTheRecordHoldsThem();
+    void manyRecordsInTheFile();
     void manyListHeadersBeforeOneClose();
     void badInput_data();
     void badInput();
@@ -101,6 +104,17 @@ void TestScanner::lineValues_data()
     QTest::newRow("beyond 32 bits") << QByteArray("\"id\": 2147483648,") << "int" << QVariant();
     QTest::newRow("lowest int") << QByteArray("\"id\": -2147483648,") << "int" << QVariant(-2147483647 - 1);
     QTest::newRow("empty value") << QByteArray("\"id\": ,") << "int" << QVariant();
+    // The usual form is read in one step; these sit at its edges and must read as the general steps do.
+    QTest::newRow("nine digits") << QByteArray("\"id\": 999999999,") << "int" << QVariant(999999999);
+    QTest::newRow("highest int") << QByteArray("\"id\": 2147483647,") << "int" << QVariant(2147483647);
+    QTest::newRow("leading zeros") << QByteArray("\"id\": 0007") << "int" << QVariant(7);
+    QTest::newRow("two blanks") << QByteArray("\"id\":  12,") << "int" << QVariant(12);
+    QTest::newRow("no blank") << QByteArray("\"id\":12,") << "int" << QVariant(12);
+    QTest::newRow("digits after the comma") << QByteArray("\"id\": 12,3") << "int" << QVariant(123);
+    QTest::newRow("two commas") << QByteArray("\"type\": 5,,") << "int" << QVariant();
+    QTest::newRow("unclosed member name") << QByteArray("\"id: 12,") << "int" << QVariant();
+    QTest::newRow("quoted number") << QByteArray("\"id\": \"12\",") << "int" << QVariant();
+    QTest::newRow("blank before the colon") << QByteArray("\"id\" : 12,") << "int" << QVariant(12);
     QTest::newRow("dps") << QByteArray("\"clamped_dps\": 16.5,") << "float" << QVariant(16.5);
     QTest::newRow("integer float") << QByteArray("\"speed\": 4") << "float" << QVariant(4.0);
     QTest::newRow("word as float") << QByteArray("\"speed\": fast,") << "float" << QVariant();
@@ -417,6 +431,67 @@ void TestScanner::longAndOddNames()
     QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Fa\xe7"
                                                 "ade"));
     QCOMPARE(ChoiceLine(s.kept[1]), QString::fromUtf8("ID: 2 : Façade"));
+}
+
+void TestScanner::namesAsTheRecordHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("plain") << QByteArray("Ember Helm");
+    QTest::newRow("blanks around") << QByteArray("  \t Ember Helm \x01 ");
+    QTest::newRow("only blanks") << QByteArray("   ");
+    QTest::newRow("76 bytes") << QByteArray(76, 'x');
+    QTest::newRow("75 bytes, blanks after") << QByteArray(75, 'x') + "    ";
+    QTest::newRow("76 bytes, blanks after") << QByteArray(76, 'x') + "  ";
+    QTest::newRow("blank at byte 77") << QByteArray(76, 'x') + " y";
+    QTest::newRow("blank at byte 76") << QByteArray(75, 'x') + " y";
+    QTest::newRow("many blanks first") << QByteArray(100, ' ') + "Ring";
+    QTest::newRow("comma and colon") << QByteArray("Kit: Blue, Red");
+}
+
+// The record holds the line's text, trimmed, cut at 76 bytes; the bytes after its length stay blanks, as
+// the whole record is written.
+void TestScanner::namesAsTheRecordHoldsThem()
+{
+    QFETCH(QByteArray, name);
+    const QByteArray text = exportOf({item(1, name, {})});
+    const JsonExport lines(text);
+    const PrecompBlock p = scan(text).kept.at(0);
+    const QByteArray expected = JsonLineStr(lines.line(3)).left(76); // the line after "[", "{" and the id
+    QCOMPARE(p.Name.bytes(), expected);
+    QCOMPARE(QByteArray(p.Name.Chars + expected.size(), 76 - expected.size()), QByteArray(76 - expected.size(), ' '));
+}
+
+// The file is written in pieces: every record reaches it in order, after an error as after a whole pass.
+void TestScanner::manyRecordsInTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Precomp.jsqmv");
+    constexpr int Count = 1500; // more than two pieces of 256 KB
+    QByteArrayList items;
+    for (int i = 1; i <= Count; ++i)
+        items << item(i, "Item " + QByteArray::number(i), {});
+    QCOMPARE(PreconvertToFile(JsonExport(exportOf(items)), "export.json", path, {}), Count);
+    auto idsInFile = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QList<int>{-1};
+        const QByteArray bytes = f.readAll();
+        QList<int> ids;
+        for (qsizetype at = 0; at + qsizetype(sizeof(PrecompBlock)) <= bytes.size(); at += sizeof(PrecompBlock)) {
+            PrecompBlock p;
+            std::memcpy(&p, bytes.constData() + at, sizeof p);
+            ids << p.Id;
+        }
+        return bytes.size() % sizeof(PrecompBlock) == 0 ? ids : QList<int>{-2};
+    };
+    QList<int> expected;
+    for (int i = 1; i <= Count; ++i)
+        expected << i;
+    QCOMPARE(idsInFile(), expected);
+
+    items << item(Count + 1, "Bad", {"\"realm\": none,"});
+    QVERIFY_THROWS_EXCEPTION(FileError, PreconvertToFile(JsonExport(exportOf(items)), "export.json", path, {}));
+    QCOMPARE(idsInFile(), expected);
 }
 
 void TestScanner::manyListHeadersBeforeOneClose()
