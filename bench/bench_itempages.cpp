@@ -10,7 +10,6 @@
 #include "fulltemplate.h"
 #include "guibenchmain.h"
 
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,10 +36,7 @@ struct Window {
     {
         qputenv("XDG_DATA_HOME", folder.path().toUtf8());
         main = std::make_unique<QmvMain>();
-        QEventLoop loop;
-        QObject::connect(main.get(), &QmvMain::startupFinished, &loop, &QEventLoop::quit);
-        main->show();
-        loop.exec();
+        ShowUntilStarted(*main);
         TemplateBlock& t = main->State().CurrentTemplate;
         FillBenchTemplate(t);
         // Slot 2 holds a manual item with 12 bonuses; give it a full spellcrafted item too.

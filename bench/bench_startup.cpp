@@ -7,7 +7,6 @@
 
 #include "guibenchmain.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,10 +26,7 @@ void UseDataFolder(const QString& path)
 void StartOnce()
 {
     QmvMain window;
-    QEventLoop loop;
-    QObject::connect(&window, &QmvMain::startupFinished, &loop, &QEventLoop::quit);
-    window.show();
-    loop.exec();
+    ShowUntilStarted(window);
 }
 
 void BM_FirstStart(benchmark::State& state)

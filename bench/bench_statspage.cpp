@@ -9,7 +9,6 @@
 #include "fulltemplate.h"
 #include "guibenchmain.h"
 
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -23,10 +22,7 @@ void BM_PagesRefresh(benchmark::State& state)
     QTemporaryDir folder;
     qputenv("XDG_DATA_HOME", folder.path().toUtf8());
     QmvMain window;
-    QEventLoop loop;
-    QObject::connect(&window, &QmvMain::startupFinished, &loop, &QEventLoop::quit);
-    window.show();
-    loop.exec();
+    ShowUntilStarted(window);
 
     FillBenchTemplate(window.State().CurrentTemplate);
     window.State().Settings.StatView = 1;

@@ -23,15 +23,7 @@
 namespace
 {
 using benchvault::makeVault;
-
-FilterBlock openFilter()
-{
-    FilterBlock f;
-    std::memset(&f, 0, sizeof f);
-    f.MinBLV = 5;
-    f.MaxBLV = 51;
-    return f;
-}
+using benchvault::openFilter;
 
 void BM_RawRead(benchmark::State& state)
 {

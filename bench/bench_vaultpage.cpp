@@ -12,25 +12,13 @@
 #include "fulltemplate.h"
 #include "guibenchmain.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 namespace
 {
-
-FilterBlock OpenFilter()
-{
-    FilterBlock f;
-    std::memset(&f, 0, sizeof f);
-    f.MinBLV = 5;
-    f.MaxBLV = 51;
-    return f;
-}
 
 // The started window with the benchmark vault in its data folder, the fully equipped benchmark template (so
 // that the stats view a pick refreshes has all its rows) and slot 0 filtering nothing.
@@ -43,10 +31,7 @@ struct VaultWindow {
     {
         qputenv("XDG_DATA_HOME", folder.path().toUtf8());
         window = std::make_unique<QmvMain>();
-        QEventLoop loop;
-        QObject::connect(window.get(), &QmvMain::startupFinished, &loop, &QEventLoop::quit);
-        window->show();
-        loop.exec();
+        ShowUntilStarted(*window);
         QFile file(VaultFilePath());
         const QByteArray vault = benchvault::makeVault();
         if (!file.open(QIODevice::WriteOnly) || file.write(vault) != vault.size())
@@ -55,7 +40,7 @@ struct VaultWindow {
         EditorState& s = window->State();
         FillBenchTemplate(s.CurrentTemplate);
         s.CurrentSlot = 0;
-        s.CurrentTemplate.Filters[0] = OpenFilter();
+        s.CurrentTemplate.Filters[0] = benchvault::openFilter();
         s.Settings.SortBy = 0;
         page = window->findChild<VaultPage*>(QStringLiteral("tVaultItems"));
         window->pgItems()->setActivePage(page);
@@ -66,7 +51,7 @@ struct VaultWindow {
 void BM_BareSearch(benchmark::State& state)
 {
     VaultWindow w;
-    const FilterBlock filter = OpenFilter();
+    const FilterBlock filter = benchvault::openFilter();
     for (auto _ : state) {
         SearchVault(filter, QString(), 0);
         benchmark::DoNotOptimize(SearchResultList(0).size());

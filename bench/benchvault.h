@@ -106,6 +106,16 @@ inline ItemBlock makeItem(std::mt19937& rng, int index)
     return item;
 }
 
+// A filter every record of the benchmark vault passes.
+inline FilterBlock openFilter()
+{
+    FilterBlock f;
+    std::memset(&f, 0, sizeof f);
+    f.MinBLV = 5;
+    f.MaxBLV = 51;
+    return f;
+}
+
 inline QByteArray makeVault()
 {
     std::mt19937 rng(20201125);

@@ -34,6 +34,21 @@ std::string BoundsText(const QString& control, int index, int last)
     return QStringLiteral("%1 Index %2 out of bounds 0 .. %3").arg(control).arg(index).arg(last).toStdString();
 }
 
+// An index outside lowest .. count-1 throws.
+template <typename Box> void CheckIndex(const Box& box, int index, int lowest)
+{
+    if (index < lowest || index >= box.count())
+        throw IndexOutOfBounds(box.objectName(), index, box.count() - 1);
+}
+
+// The index rules of setItemIndex (rules 1, 6 and 10): an index outside -1 .. count-1 throws; false for the
+// index already selected, which changes nothing.
+template <typename Box> bool IsNewIndex(const Box& box, int index)
+{
+    CheckIndex(box, index, -1);
+    return index != box.itemIndex();
+}
+
 } // namespace
 
 IndexOutOfBounds::IndexOutOfBounds(const QString& control, int index, int last)
@@ -222,9 +237,7 @@ int ListBox::itemIndex() const
 
 void ListBox::setItemIndex(int index)
 {
-    if (index < -1 || index >= count())
-        throw IndexOutOfBounds(objectName(), index, count() - 1);
-    if (index == itemIndex())
+    if (!IsNewIndex(*this, index))
         return;
     {
         CodeChange change(m_codeChange);
@@ -240,8 +253,7 @@ void ListBox::setItemIndex(int index)
 
 void ListBox::setLineText(int index, const QString& text)
 {
-    if (index < 0 || index >= count())
-        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    CheckIndex(*this, index, 0);
     CodeChange change(m_codeChange);
     const QSignalBlocker blocker(model());
     item(index)->setText(text);
@@ -276,9 +288,7 @@ void LineListBox::setLines(const QStringList& lines)
 
 void LineListBox::setItemIndex(int index)
 {
-    if (index < -1 || index >= count())
-        throw IndexOutOfBounds(objectName(), index, count() - 1);
-    if (index == itemIndex())
+    if (!IsNewIndex(*this, index))
         return;
     {
         CodeChange change(m_codeChange);
@@ -294,8 +304,7 @@ void LineListBox::setItemIndex(int index)
 
 void LineListBox::setLineText(int index, const QString& text)
 {
-    if (index < 0 || index >= count())
-        throw IndexOutOfBounds(objectName(), index, count() - 1);
+    CheckIndex(*this, index, 0);
     CodeChange change(m_codeChange);
     m_lines[index] = text;
     m_model->setData(m_model->index(index), text);
@@ -324,9 +333,7 @@ RadioGroup::RadioGroup(const QString& objectName, const QString& caption, const 
 
 void RadioGroup::setItemIndex(int index)
 {
-    if (index < -1 || index >= count())
-        throw IndexOutOfBounds(objectName(), index, count() - 1);
-    if (index == itemIndex())
+    if (!IsNewIndex(*this, index))
         return;
     {
         CodeChange change(m_codeChange);

@@ -16,6 +16,7 @@
 #include "editor/ui/omnicraftpage.h"
 #include "editor/ui/overviewpanel.h"
 #include "editor/ui/resultpages.h"
+#include "editor/ui/scopes.h"
 #include "editor/ui/spellcraftpage.h"
 #include "editor/ui/staticons.h"
 #include "editor/ui/texts.h"
@@ -85,37 +86,6 @@ void ReadLoadableTemplate(const QString& fileName, TemplateBlock& work)
                              .arg(QDir::toNativeSeparators(fileName), QString::number(work.Class),
                                   QString::number(codes::ClassCount - 1)));
 }
-
-// Sets a flag for a scope, also when the scope ends by an error.
-class FlagScope
-{
-public:
-    FlagScope(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
-// Suspends a widget's painting for a scope; a failing step in between still resumes it.
-class UpdatesSuspended
-{
-public:
-    explicit UpdatesSuspended(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~UpdatesSuspended() { m_widget->setUpdatesEnabled(m_was); }
-    UpdatesSuspended(const UpdatesSuspended&) = delete;
-    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
 
 QWidget* Panel(const QString& name, const QString& caption, QWidget* control, QWidget* parent)
 {
@@ -690,9 +660,8 @@ void QmvMain::ShowTemplate(const TemplateBlock& work, const QString& fileName, Q
     if (!fault)
         return;
     // The built-in template, shown when the default one failed, has no file to name.
-    const QString loaded = fileName.isEmpty()
-                               ? tr("The built-in template")
-                               : tr("The template \"%1\"").arg(QDir::toNativeSeparators(fileName));
+    const QString loaded = fileName.isEmpty() ? tr("The built-in template")
+                                              : tr("The template \"%1\"").arg(QDir::toNativeSeparators(fileName));
     const QString reason = QmvApplication::ErrorMessage(fault);
     try {
         std::rethrow_exception(fault);

@@ -2,41 +2,22 @@
 // qmv_screenshot_equip OUT.png vault|vaultfiltered|filters. "vault" shows the Vault page with the whole list
 // and a picked item, "vaultfiltered" the list narrowed by a name, "filters" the Filters page with a stat
 // filter. Run it under xvfb-run; it is no test.
-#include "editor/ui/application.h"
 #include "editor/ui/archrows.h"
 #include "editor/ui/controls.h"
-#include "editor/ui/qmvmain.h"
 #include "editor/ui/vaultpage.h"
-#include "resources/qmvresources.h"
-#include "tests/gui/richtemplate.h"
+#include "tests/gui/richscreenshot.h"
 
 #include <QLineEdit>
-#include <QPixmap>
-#include <QScreen>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
-    QmvApplication app(argc, argv);
-    InitQmvResources();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3)
-        return 2;
-    const QString mode = args.at(2);
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    QmvMain window;
-    QObject::connect(&window, &QmvMain::startupFinished, &window, [&] {
-        const QString path = home.path() + QStringLiteral("/rich.qmvtemp");
-        auto t = rich::Template();
+    const auto adjust = [](TemplateBlock& t) {
         // A slot with a stat filter, as a player narrows a jewel search.
-        t->Filters[0].StatFilters[0] = rich::Bonus(1, 6, 3);
-        t->Filters[0].MinBLV = 30;
-        if (!rich::Write(path, *t))
-            QCoreApplication::exit(1);
-        window.LoadTemplate(path, &window);
+        t.Filters[0].StatFilters[0] = rich::Bonus(1, 6, 3);
+        t.Filters[0].MinBLV = 30;
+    };
+    const auto arrange = [](QmvMain& window, const QString& mode) {
         auto* vault = window.findChild<VaultPage*>(QStringLiteral("tVaultItems"));
         if (mode == QStringLiteral("filters")) {
             window.pgItems()->setActivePage(window.findChild<Page*>(QStringLiteral("tItemFilters")));
@@ -58,11 +39,6 @@ int main(int argc, char** argv)
             vault->vItemList->setItemIndex(3);
             vault->vItemListSelectionChange(vault->vItemList);
         }
-        QTimer::singleShot(300, &window, [&] {
-            const QPixmap shot = window.screen()->grabWindow(0);
-            QCoreApplication::exit(shot.save(args.at(1)) ? 0 : 1);
-        });
-    });
-    window.show();
-    return app.exec();
+    };
+    return RunRichScreenshot(argc, argv, adjust, arrange);
 }

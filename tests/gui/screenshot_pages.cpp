@@ -3,44 +3,25 @@
 // manual item with 12 bonuses, a spellcrafted item with 3 fifth-slot bonuses, 14 omnicraft gems):
 // qmv_screenshot_pages OUT.png stats|report|manual|spellcraft|omnicraft.
 // Run it under xvfb-run; it is no test.
-#include "editor/ui/application.h"
 #include "editor/ui/controls.h"
-#include "editor/ui/qmvmain.h"
-#include "resources/qmvresources.h"
-#include "tests/gui/richtemplate.h"
+#include "tests/gui/richscreenshot.h"
 
-#include <QPixmap>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 
 int main(int argc, char** argv)
 {
-    QmvApplication app(argc, argv);
-    InitQmvResources();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3)
-        return 2;
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    QmvMain window;
-    QObject::connect(&window, &QmvMain::startupFinished, &window, [&] {
-        const QString path = home.path() + QStringLiteral("/rich.qmvtemp");
-        auto t = rich::Template();
-        ItemBlock& cloak = t->ManualItems[1];
+    const auto adjust = [](TemplateBlock& t) {
+        ItemBlock& cloak = t.ManualItems[1];
         for (int i = 5; i < BonusCount; ++i)
             cloak.Bonuses[i] = rich::Bonus(1 + i % 7, 2 + i, i % 2 ? -3 : 12);
         cloak.Abilities[0] = {1, 131};
-        CraftBlock& robe = t->CraftItems[2];
+        CraftBlock& robe = t.CraftItems[2];
         robe.Fifth[1] = rich::Bonus(5, 3, 5);
         robe.Fifth[2] = rich::Bonus(6, 2, 4);
         for (int i = 2; i < 14; ++i)
-            t->OmniGems[i] = rich::Bonus(1 + i % 4, 1 + i % 8, (const int[]){29, 17, 8, 50}[i % 4]);
-        if (!rich::Write(path, *t))
-            QCoreApplication::exit(1);
-        window.LoadTemplate(path, &window);
-        const QString mode = args.at(2);
+            t.OmniGems[i] = rich::Bonus(1 + i % 4, 1 + i % 8, (const int[]){29, 17, 8, 50}[i % 4]);
+    };
+    const auto arrange = [](QmvMain& window, const QString& mode) {
         const auto showItemPage = [&](const char* page, int slot) {
             window.State().CurrentSlot = static_cast<std::uint8_t>(slot);
             window.pgItems()->setActivePage(window.findChild<Page*>(QString::fromLatin1(page)));
@@ -61,11 +42,6 @@ int main(int argc, char** argv)
                 if (list->topLevelItem(i)->text(0) == QStringLiteral("Intelligence"))
                     list->setCurrentItem(list->topLevelItem(i));
         }
-        QTimer::singleShot(300, &window, [&] {
-            const QPixmap shot = window.screen()->grabWindow(0);
-            QCoreApplication::exit(shot.save(args.at(1)) ? 0 : 1);
-        });
-    });
-    window.show();
-    return app.exec();
+    };
+    return RunRichScreenshot(argc, argv, adjust, arrange);
 }

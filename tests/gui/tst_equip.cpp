@@ -7,7 +7,7 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
-#include "tests/gui/testhome.h"
+#include "tests/gui/windowtest.h"
 #include "vault/codesets.h"
 #include "vault/records.h"
 #include "vault/text.h"
@@ -117,23 +117,6 @@ QStringList Lines(const LineListBox* list)
     return list->lines();
 }
 
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 } // namespace
 
 class TestEquip : public QObject
@@ -174,13 +157,6 @@ private slots:
 private:
     std::unique_ptr<QmvMain> Start(const TemplateBlock& t);
     QString Data() const { return m_home->path() + QStringLiteral("/data/Quillmoth Studios/Quillmoth Vorlen/"); }
-    template <typename T> static T* Find(QObject* window, const char* name)
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
     static void ClickRow(QListWidget* list, int row)
     {
         list->scrollToItem(list->item(row));
@@ -236,17 +212,12 @@ void TestEquip::cleanup()
 
 std::unique_ptr<QmvMain> TestEquip::Start(const TemplateBlock& t)
 {
-    auto window = std::make_unique<QmvMain>();
-    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
-    window->show();
-    if (!finished.wait(5000))
-        qFatal("the start-up tick did not run");
+    auto window = StartWindow();
     const QString path = m_home->path() + QStringLiteral("/equip.qmvtemp");
     if (!rich::Write(path, t))
         qFatal("cannot write the template");
     dialogs::QueueFileName(path);
-    QMetaObject::invokeMethod(Find<QAction>(window.get(), "menLoadTemplate"), &QAction::trigger, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+    Choose(*window, "menLoadTemplate");
     return window;
 }
 
@@ -534,9 +505,7 @@ void TestEquip::pickSavedInTemplate()
 
     const QString path = m_home->path() + QStringLiteral("/saved.qmvtemp");
     dialogs::QueueFileName(path);
-    QMetaObject::invokeMethod(Find<QAction>(window.get(), "menSaveAsTemplate"), &QAction::trigger,
-                              Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+    Choose(*window, "menSaveAsTemplate");
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();

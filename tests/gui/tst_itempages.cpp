@@ -11,7 +11,7 @@
 #include "editor/ui/spellcraftpage.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
-#include "tests/gui/testhome.h"
+#include "tests/gui/windowtest.h"
 #include "vault/text.h"
 
 #include <QAction>
@@ -31,19 +31,6 @@ namespace
 {
 
 using rich::Bonus;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray ItemBytes(const ItemBlock& item)
 {
@@ -65,14 +52,6 @@ QStringList Lines(const QComboBox* box)
     return lines;
 }
 
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
 QStringList Analysis(const QTableWidget* grid)
 {
     QStringList values;
@@ -80,15 +59,6 @@ QStringList Analysis(const QTableWidget* grid)
         values.append(grid->item(r, 1)->text());
     return values;
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -118,13 +88,6 @@ private:
     std::unique_ptr<QmvMain> Start(const TemplateBlock& t);
     // Makes the item page the one in front for the slot, running its loader once.
     static void Show(QmvMain& window, Page* page, int slot);
-    template <typename T> static T* Find(QObject* window, const QString& name)
-    {
-        T* child = window->findChild<T*>(name);
-        if (!child)
-            qFatal("no control %s", qPrintable(name));
-        return child;
-    }
     static ManualEditPage* Manual(QmvMain& w) { return Find<ManualEditPage>(&w, QStringLiteral("tManEditTab")); }
     static SpellcraftPage* Craft(QmvMain& w) { return Find<SpellcraftPage>(&w, QStringLiteral("tCrafting")); }
     static OmnicraftPage* Omni(QmvMain& w) { return Find<OmnicraftPage>(&w, QStringLiteral("tOmnicraft")); }
@@ -149,11 +112,7 @@ void TestItemPages::cleanup()
 
 std::unique_ptr<QmvMain> TestItemPages::Start(const TemplateBlock& t)
 {
-    auto window = std::make_unique<QmvMain>();
-    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
-    window->show();
-    if (!finished.wait(5000))
-        qFatal("the start-up tick did not run");
+    auto window = StartWindow();
     const QString path = m_home->path() + QStringLiteral("/items.qmvtemp");
     if (!rich::Write(path, t))
         qFatal("cannot write the template");

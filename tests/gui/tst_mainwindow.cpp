@@ -8,7 +8,7 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
-#include "tests/gui/testhome.h"
+#include "tests/gui/windowtest.h"
 #include "vault/records.h"
 #include "vault/text.h"
 
@@ -39,19 +39,6 @@
 namespace
 {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray BuiltInVaultBytes()
 {
     return ReadAll(QString::fromLatin1(BuiltInVaultResource));
@@ -77,16 +64,6 @@ void TypeText(QWidget* widget, const QString& text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
-
-// Receives the addresses the window hands to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -134,23 +111,8 @@ private slots:
     void frameGeometryAndDeveloperPage();
 
 private:
-    std::unique_ptr<QmvMain> Start(const StartOptions& options = {});
     QString DataFolder() const { return m_home->path() + QStringLiteral("/data/Quillmoth Studios/Quillmoth Vorlen/"); }
     QString Ini() const { return DataFolder() + QStringLiteral("qmv.ini"); }
-    template <typename T> static T* Find(QObject* window, const char* name)
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
-    // Runs an action through the event loop, as a menu choice or shortcut does, so that an error reaches
-    // the application's error report.
-    static void Choose(QmvMain& window, const char* action)
-    {
-        QMetaObject::invokeMethod(Find<QAction>(&window, action), &QAction::trigger, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-    }
 
     std::unique_ptr<QTemporaryDir> m_home;
 };
@@ -169,16 +131,6 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     LeaveTestHome(m_home);
-}
-
-std::unique_ptr<QmvMain> TestMainWindow::Start(const StartOptions& options)
-{
-    auto window = std::make_unique<QmvMain>(options);
-    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
-    window->show();
-    if (!finished.wait(5000))
-        qFatal("the start-up tick did not run");
-    return window;
 }
 
 void TestMainWindow::firstStartOnEmptyFolder()
@@ -221,7 +173,7 @@ void TestMainWindow::columnsFitAtMinimumSize()
 {
     // At the minimum size every item page fits the middle column, so the right column keeps its 400 pixels
     // inside the window instead of being pushed past its edge.
-    auto window = Start();
+    auto window = StartWindow();
     window->resize(window->minimumSize());
     QTest::qWait(50);
     QCOMPARE(window->width(), 1024);
@@ -239,7 +191,7 @@ void TestMainWindow::columnsFitAtMinimumSize()
 
 void TestMainWindow::laterStartKeepsFiles()
 {
-    Start().reset();
+    StartWindow().reset();
     const QString vault = DataFolder() + QStringLiteral("Primary.qmvvault");
     const QString defTemp = DataFolder() + QStringLiteral("Default.qmvtemp");
     const QByteArray ini = ReadAll(Ini());
@@ -283,7 +235,7 @@ void TestMainWindow::vaultOfAnotherVersionIsReplaced()
     QFETCH(bool, replaced);
     QVERIFY(QDir().mkpath(DataFolder()));
     WriteAll(DataFolder() + QStringLiteral("Primary.qmvvault"), vault);
-    auto window = Start();
+    auto window = StartWindow();
     QCOMPARE(ReadAll(DataFolder() + QStringLiteral("Primary.qmvvault")), replaced ? BuiltInVaultBytes() : vault);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quillmoth Vorlen v1.127.0.2 [Vorlen Vault - v1 Nov 25, 2020]"));
 }
@@ -413,7 +365,7 @@ void TestMainWindow::hugeDefTempStaysShortOnScreen()
     const QString huge = m_home->path() + QLatin1Char('/') + QString(5'000'000, QLatin1Char('a')) + ".qmvtemp";
     WriteAll(Ini(), "[MAIN]\nDefTemp=" + huge.toUtf8() + "\n");
     dialogs::QueueAnswer(QMessageBox::Ok);
-    auto window = Start();
+    auto window = StartWindow();
     QCOMPARE(dialogs::AskedSoFar().size(), 1);
     const QString message = dialogs::AskedSoFar().at(0).text;
     QVERIFY2(message.size() < 2100, qPrintable(message.left(3000)));
@@ -449,7 +401,7 @@ void TestMainWindow::noItemLoaderBeforeStartupTick()
 
 void TestMainWindow::dataFolderComesBackWhenRemoved()
 {
-    auto window = Start();
+    auto window = StartWindow();
     QVERIFY(QDir(DataFolder()).removeRecursively());
     // A settings change writes the file into a new folder.
     Find<QCheckBox>(window.get(), "cbShowHints")->setChecked(false);
@@ -469,7 +421,7 @@ void TestMainWindow::dataFolderComesBackWhenRemoved()
 void TestMainWindow::nameBoxTakesOnlyWindows1252()
 {
     // The file stores Windows-1252: what the box shows is what the record, Save As and a reload hold.
-    auto window = Start();
+    auto window = StartWindow();
     auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
     name->clear();
     name->setFocus();
@@ -509,7 +461,7 @@ void TestMainWindow::settingsFileRules()
     const QByteArray written = "; kept\r\n[Other]\r\nKey=C:\\Path\\x\r\n[main]\r\nHints=true\r\nSortBy=257\r\n"
                                "StatView=7\r\nRepEdit=1\r\nDefTemp=C:\\Notes\\plan.txt\r\nUnknown=1\r\n";
     WriteAll(Ini(), written);
-    auto window = Start();
+    auto window = StartWindow();
     const EditorState& state = window->State();
     QVERIFY(!state.Settings.Hints);
     QVERIFY(!Find<QCheckBox>(window.get(), "cbShowHints")->isChecked());
@@ -543,7 +495,7 @@ void TestMainWindow::settingsAppliedAtStart()
 {
     QVERIFY(QDir().mkpath(DataFolder()));
     WriteAll(Ini(), "[MAIN]\nMaxWind=1\nOnTop=1\nHints=0\nSlotLock=0\nAutoTab=0\nStartTemp=1\n");
-    auto window = Start();
+    auto window = StartWindow();
     QVERIFY(window->isVisible());
     QVERIFY(window->isMaximized());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -559,7 +511,7 @@ void TestMainWindow::settingsAppliedAtStart()
 
 void TestMainWindow::settingChangesWriteAndApply()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* lock = Find<QCheckBox>(window.get(), "cbLockSlotFilter");
     auto* slotFilter = Find<DropDownList>(window.get(), "fSlotFilter");
     lock->setChecked(false);
@@ -595,7 +547,7 @@ void TestMainWindow::settingChangesWriteAndApply()
 
 void TestMainWindow::windowStateFollowsMaxWindow()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* maxBox = Find<QCheckBox>(window.get(), "cbMaxWindow");
     maxBox->setChecked(true);
     QVERIFY(window->isMaximized());
@@ -629,7 +581,7 @@ void TestMainWindow::windowStateFollowsMaxWindow()
 
 void TestMainWindow::defaultTemplateButton()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* button = Find<QPushButton>(window.get(), "bDefaultTemplate");
     const QString chosen = m_home->path() + QStringLiteral("/Mine.qmvtemp");
     WriteTemplateFile(chosen, DefaultTemplate());
@@ -645,7 +597,7 @@ void TestMainWindow::defaultTemplateButton()
 
 void TestMainWindow::hintsInStatusBar()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* status = Find<QLabel>(window.get(), "PrimaryStatusText");
     auto* maxBox = Find<QCheckBox>(window.get(), "cbMaxWindow");
     const QString hint = QStringLiteral("Expands the window to your screen, or sets it to it's minimum size (800x600)");
@@ -672,7 +624,7 @@ void TestMainWindow::hintsInStatusBar()
 
 void TestMainWindow::tabClickAndCodeSelection()
 {
-    auto window = Start();
+    auto window = StartWindow();
     PageControl* items = window->pgItems();
     auto* vault = Find<Page>(window.get(), "tVaultItems");
     items->setActivePage(Find<Page>(window.get(), "tItemFilters"));
@@ -705,7 +657,7 @@ void TestMainWindow::tabClickAndCodeSelection()
 
 void TestMainWindow::newAsksBeforeDiscarding()
 {
-    auto window = Start();
+    auto window = StartWindow();
     window->State().CurrentTemplate.Level = 20;
     window->State().TemplateChanged = true;
     dialogs::QueueAnswer(QMessageBox::No);
@@ -729,7 +681,7 @@ void TestMainWindow::newAsksBeforeDiscarding()
 
 void TestMainWindow::loadWarnsAboutVersion()
 {
-    auto window = Start();
+    auto window = StartWindow();
     TemplateBlock future = DefaultTemplate();
     future.Version = 3;
     future.Level = 33;
@@ -770,7 +722,7 @@ void TestMainWindow::loadWarnsAboutVersion()
 
 void TestMainWindow::loadMovesDefaultWhenChosen()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
     startTemp->setCurrentIndex(1);
     emit startTemp->activated(1);
@@ -802,7 +754,7 @@ void TestMainWindow::loadMovesDefaultWhenChosen()
 
 void TestMainWindow::saveAsProposesNameAndWrites()
 {
-    auto window = Start();
+    auto window = StartWindow();
     EditorState& state = window->State();
     // The first proposal is the template's name, since "TemplateName" does not contain it.
     dialogs::QueueFileName(QString());
@@ -840,7 +792,7 @@ void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()
 void TestMainWindow::exitAndCloseAskOnlyWithChanges()
 {
     QFETCH(QString, how);
-    auto window = Start();
+    auto window = StartWindow();
     const auto leave = [&] {
         if (how == QLatin1String("exit"))
             Choose(*window, "menExit");
@@ -876,7 +828,7 @@ void TestMainWindow::failingFileShowsErrorAndContinues_data()
 void TestMainWindow::failingFileShowsErrorAndContinues()
 {
     QFETCH(bool, quit);
-    auto window = Start();
+    auto window = StartWindow();
     const QString shortFile = m_home->path() + QStringLiteral("/short.qmvtemp");
     WriteAll(shortFile, QByteArray(100, '\0'));
     const QByteArray before = TemplateBytes(window->State().CurrentTemplate);
@@ -915,7 +867,7 @@ void TestMainWindow::errorDialogEscAndCloseContinue()
     // work; Esc and closing the dialog mean Continue.
     QFETCH(QString, how);
     QFETCH(bool, quits);
-    auto window = Start();
+    auto window = StartWindow();
     window->State().TemplateChanged = true;
     dialogs::SetAnswersRequired(false);
     const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
@@ -956,7 +908,7 @@ void TestMainWindow::loadErrorNamesTheFileAsItIs()
     // A file name holding "%2" (as in a downloaded "a%2Fb") stays as it is in the message.
     QFETCH(QByteArray, content);
     QFETCH(QString, fragment);
-    auto window = Start();
+    auto window = StartWindow();
     const QString path = m_home->path() + QStringLiteral("/Tank%2Fcut %1.qmvtemp");
     WriteAll(path, content);
     dialogs::QueueFileName(path);
@@ -971,7 +923,7 @@ void TestMainWindow::loadErrorNamesTheFileAsItIs()
 
 void TestMainWindow::helpLinksAndHiddenMenus()
 {
-    auto window = Start();
+    auto window = StartWindow();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
@@ -1010,7 +962,7 @@ void TestMainWindow::helpLinksAndHiddenMenus()
 
 void TestMainWindow::frameGeometryAndDeveloperPage()
 {
-    auto window = Start();
+    auto window = StartWindow();
     QCOMPARE(window->minimumSize(), QSize(1024, 600));
     window->resize(1400, 900);
     QCoreApplication::processEvents();
@@ -1024,7 +976,7 @@ void TestMainWindow::frameGeometryAndDeveloperPage()
 
     StartOptions developer;
     developer.developer = true;
-    window = Start(developer);
+    window = StartWindow(developer);
     QVERIFY(window->pgStats()->isTabVisible(4));
     QCOMPARE(Find<ListBox>(window.get(), "manRegStats")->count(), 32);
     QCOMPARE(Find<ListBox>(window.get(), "manMythStats")->count(), 21);

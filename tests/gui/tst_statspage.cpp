@@ -11,7 +11,7 @@
 #include "editor/ui/statspage.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
-#include "tests/gui/testhome.h"
+#include "tests/gui/windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,21 +32,6 @@
 
 namespace
 {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 // The six texts of a list row, as the report and the memo read them.
 QStringList RowTexts(const QTreeWidgetItem* item)
@@ -81,16 +66,8 @@ private slots:
     void failingReportRefreshReportsOnce();
 
 private:
-    std::unique_ptr<QmvMain> Start();
     // Loads a template file through the File menu, as a user does.
     void Load(QmvMain& window, const TemplateBlock& t, const QString& name = QStringLiteral("rich.qmvtemp"));
-    template <typename T> static T* Find(QObject* window, const char* name)
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
     static QTreeWidgetItem* RowOf(QmvMain& window, int archtype, int stat)
     {
         auto* list = Find<QTreeWidget>(&window, "iStats");
@@ -120,29 +97,18 @@ void TestStatsPage::cleanup()
     LeaveTestHome(m_home);
 }
 
-std::unique_ptr<QmvMain> TestStatsPage::Start()
-{
-    auto window = std::make_unique<QmvMain>();
-    QSignalSpy finished(window.get(), &QmvMain::startupFinished);
-    window->show();
-    if (!finished.wait(5000))
-        qFatal("the start-up tick did not run");
-    return window;
-}
-
 void TestStatsPage::Load(QmvMain& window, const TemplateBlock& t, const QString& name)
 {
     const QString path = m_home->path() + QLatin1Char('/') + name;
     QVERIFY(rich::Write(path, t));
     window.State().TemplateChanged = false;
     dialogs::QueueFileName(path);
-    QMetaObject::invokeMethod(Find<QAction>(&window, "menLoadTemplate"), &QAction::trigger, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+    Choose(window, "menLoadTemplate");
 }
 
 void TestStatsPage::loadShowsTemplateInEveryView()
 {
-    auto window = Start();
+    auto window = StartWindow();
     const auto rich = rich::Template();
     Load(*window, *rich);
     const EditorState& state = window->State();
@@ -203,7 +169,7 @@ void TestStatsPage::loadShowsTemplateInEveryView()
 
 void TestStatsPage::statViewListsEveryRow()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* list = Find<QTreeWidget>(window.get(), "iStats");
     // The default template has nothing equipped: only the eight section headers.
     QCOMPARE(list->topLevelItemCount(), 8);
@@ -219,7 +185,7 @@ void TestStatsPage::statViewListsEveryRow()
 
 void TestStatsPage::userClassChangeRewritesFilters()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto rich = rich::Template();
     for (int s = 0; s < SlotCount; ++s)
         rich->Filters[s].AbsorbFilter = 3;
@@ -249,7 +215,7 @@ void TestStatsPage::userClassChangeRewritesFilters()
 
 void TestStatsPage::userLevelChangePullsFilters()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto rich = rich::Template();
     for (int s = 0; s < SlotCount; ++s) {
         rich->Filters[s].MinBLV = s % 2 ? 45 : 30;
@@ -279,7 +245,7 @@ void TestStatsPage::userLevelChangePullsFilters()
 
 void TestStatsPage::nameEditStoresName()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
     name->clear();
     window->State().TemplateChanged = false;
@@ -317,7 +283,7 @@ void TestStatsPage::nameEditStoresName()
 
 void TestStatsPage::refreshIgnoresSlotAndPageSenders()
 {
-    auto window = Start();
+    auto window = StartWindow();
     auto* page = Find<StatsPage>(window.get(), "tStatTab");
     auto* list = Find<QTreeWidget>(window.get(), "iStats");
     *window->State().CurrentTemplate.OmniGems = rich::Bonus(1, 1, 9);
@@ -338,7 +304,7 @@ void TestStatsPage::refreshIgnoresSlotAndPageSenders()
 
 void TestStatsPage::rowSelectionOpensInfluenceMemo()
 {
-    auto window = Start();
+    auto window = StartWindow();
     Load(*window, *rich::Template());
     auto* list = Find<QTreeWidget>(window.get(), "iStats");
     auto* memo = Find<QPlainTextEdit>(window.get(), "mItemInfluence");
@@ -385,7 +351,7 @@ void TestStatsPage::rowSelectionOpensInfluenceMemo()
 
 void TestStatsPage::reportButtons()
 {
-    auto window = Start();
+    auto window = StartWindow();
     Load(*window, *rich::Template());
     window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
     auto* box = Find<QPlainTextEdit>(window.get(), "ReportBox");
@@ -443,7 +409,7 @@ void TestStatsPage::reportButtons()
 
 void TestStatsPage::reportSaveFailsWithMessage()
 {
-    auto window = Start();
+    auto window = StartWindow();
     // A folder in place of the file: the write fails, the error names the file, "Report saved" never shows.
     const QString path = m_home->path() + QStringLiteral("/Taken.txt");
     QVERIFY(QDir().mkpath(path));
@@ -473,7 +439,7 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues()
     QFETCH(int, damage);
     QFETCH(QString, message);
     QFETCH(bool, loaded);
-    auto window = Start();
+    auto window = StartWindow();
     Load(*window, *rich::Template());
     auto damaged = rich::Template();
     rich::Name(damaged->Name, "Damaged");
@@ -532,7 +498,7 @@ void TestStatsPage::damagedTemplateShowsErrorAndContinues()
 // hears of it once and the change that asked for the refresh stops there.
 void TestStatsPage::failingReportRefreshReportsOnce()
 {
-    auto window = Start();
+    auto window = StartWindow();
     Load(*window, *rich::Template());
     window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
     EditorState& state = window->State();
