@@ -36,7 +36,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -115,10 +114,6 @@ QAction* MenuItem(QMenu* menu, const QString& name, const QString& caption, cons
 
 QmvMain::QmvMain(const StartOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options)
 {
-    // Numbers are shown and read with "." and ASCII digits under any system locale. A widget takes the locale
-    // when it is made, so this comes before the first control (the application object sets it as well).
-    QLocale::setDefault(QLocale::c());
-    setLocale(QLocale::c());
     // Loaders and settings handlers do nothing until window creation is over: the layout's active pages are
     // chosen before the data folder is known.
     m_state.StartingUp = true;
