@@ -99,10 +99,8 @@ FiltersPage::FiltersPage(EditorHost& host, QWidget* parent)
         fArch[i]->setLines(texts::Lines(codes::ArchtypeNames));
         SetTag(fArch[i], ArchRows::FirstFilterTag + i);
         fStatFilter[i] = new DropDownList(QStringLiteral("fStatFilter") + n, this);
-        for (DropDownList* box : {fArch[i], fStatFilter[i]}) {
-            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            box->setMinimumContentsLength(8);
-        }
+        for (DropDownList* box : {fArch[i], fStatFilter[i]})
+            CompactList(box, 8);
         fStatFilter[i]->setEnabled(false);
         fStatVal[i] = Spin(QStringLiteral("fStatVal") + n, 0, 127, 0, this);
         fStatVal[i]->setEnabled(false);

@@ -309,7 +309,7 @@ void QmvMain::BuildRegions()
     connect(cTemplateName, &QLineEdit::textChanged, this, Guarded([this] { cTemplateNameEditingDone(cTemplateName); }));
     tStatTab->refreshed = [this](QObject* sender) {
         m_pgItems->setTabIconIndex(tOmnicraft, m_state.Stats.OmniGemsCounted ? IconOverCap : -1);
-        if (m_pgStats->activePage() == tReport)
+        if (ReportInFront())
             tReport->bRepRefreshClick(sender);
     };
 }

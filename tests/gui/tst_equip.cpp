@@ -8,6 +8,7 @@
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
 #include "tests/gui/windowtest.h"
+#include "tests/vault/vaultfixture.h"
 #include "vault/codesets.h"
 #include "vault/records.h"
 #include "vault/text.h"
@@ -73,15 +74,9 @@ ItemBlock VaultItem(const VaultEntry& e)
 
 QByteArray VaultBytes()
 {
-    QByteArray bytes;
-    ItemBlock header;
-    std::memset(static_cast<void*>(&header), 0, sizeof header);
-    MakeVaultHeader(header);
-    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
-    for (const VaultEntry& e : Entries) {
-        const ItemBlock item = VaultItem(e);
-        bytes.append(reinterpret_cast<const char*>(&item), sizeof item);
-    }
+    QByteArray bytes = recordBytes(vaultHeader());
+    for (const VaultEntry& e : Entries)
+        bytes += recordBytes(VaultItem(e));
     return bytes;
 }
 
