@@ -823,7 +823,9 @@ void QmvMain::pgItemsChange(QObject* sender)
 void QmvMain::pgStatsChange(QObject* sender)
 {
     tStatTab->StatRefresh(sender);
-    tReport->bRepRefreshClick(sender);
+    // The stats refresh has rebuilt the report already when it is in front.
+    if (!ReportInFront())
+        tReport->bRepRefreshClick(sender);
 }
 
 void QmvMain::StatRefresh(QObject* sender)
