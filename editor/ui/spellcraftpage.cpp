@@ -28,7 +28,6 @@ namespace
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString ZeroCost = QStringLiteral("0.0");
-constexpr int NameCapacity = 76;
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
 
@@ -368,7 +367,7 @@ void SpellcraftPage::scRefreshStats(QObject* sender)
 
 void SpellcraftPage::scItemNameEditingDone(QObject* sender)
 {
-    Craft().Name.assign(ToCp1252(QStringView(scItemName->text()).left(NameCapacity)));
+    Craft().Name.assign(ToCp1252(scItemName->text()));
     if (!State().ControlsLoading)
         State().TemplateChanged = true;
     Host().EquipListRefresh(sender);
