@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/templaterecord.h"
+#include "vault/codesets.h"
 
 #include <QString>
 
@@ -17,12 +18,13 @@ int ShownIndex(std::int64_t stored, int count);
 // The nearest entry of a list of `count` entries for a stored index.
 int NearestIndex(std::int64_t stored, int count);
 
-constexpr int ManualArchtypeCount = 8;
-constexpr int AbilityKindCount = 5;
-constexpr int AbilityEffectCount = 133;
+// The entry counts of the pages' fixed lists.
+constexpr int ManualArchtypeCount = static_cast<int>(codes::ArchtypeNames.size());
+constexpr int AbilityKindCount = static_cast<int>(codes::AbilityKindNames.size());
+constexpr int AbilityEffectCount = static_cast<int>(codes::AbilityEffectNames.size());
 constexpr int ItemLevelCount = 47;
-constexpr int CraftAbsorbCount = 6;
-constexpr int CraftProcCount = 128;
+constexpr int CraftAbsorbCount = static_cast<int>(codes::CraftAbsorbNames.size());
+constexpr int CraftProcCount = static_cast<int>(codes::CraftedProcNames.size());
 
 // The manual item as the Manual Edit page shows and stores it after a load: every index its list lacks
 // becomes 0 (with the bonus's stat following an emptied archtype). Values, name and the fields no control

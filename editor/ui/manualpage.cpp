@@ -24,7 +24,6 @@ namespace
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString ItemFilter = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
 const QString ItemSuffix = QStringLiteral("qmvitem");
-constexpr int NameCapacity = 76;
 
 QString NameText(const Name76& name)
 {
@@ -209,7 +208,7 @@ void ManualEditPage::manValChange(QObject* sender)
 
 void ManualEditPage::manItemNameEditingDone(QObject* sender)
 {
-    Item().Name.assign(ToCp1252(QStringView(manItemName->text()).left(NameCapacity)));
+    Item().Name.assign(ToCp1252(manItemName->text()));
     if (!State().ControlsLoading)
         State().TemplateChanged = true;
     Host().EquipListRefresh(sender);

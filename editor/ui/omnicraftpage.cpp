@@ -20,7 +20,6 @@
 namespace
 {
 
-constexpr int GemEditorRow = 35;
 constexpr int SlotCountMax = 12;
 
 const char* const AnalysisKeys[] = {"Gem Count in Omni-Item", "Gem Slots Available", "Gems over Slots Available",
@@ -51,7 +50,7 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
     }
     for (QObject* c : {static_cast<QObject*>(omniArch), static_cast<QObject*>(omniGemSelect),
                        static_cast<QObject*>(omniGemValue), static_cast<QObject*>(omniAddGem)})
-        SetTag(c, GemEditorRow);
+        SetTag(c, ArchRows::OmniTag);
     lGemImbueCost->setObjectName(QStringLiteral("lGemImbueCost"));
     lGemImbueCost->setText(QStringLiteral("0.0"));
     omniAddGem->setObjectName(QStringLiteral("omniAddGem"));
@@ -210,7 +209,7 @@ void OmnicraftPage::moveGemToOmni(QObject* sender)
         return;
     }
     const int row = Tag(sender);
-    if (row == GemEditorRow) {
+    if (row == ArchRows::OmniTag) {
         bool ok = false;
         int value = omniGemValue->currentText().toInt(&ok, 10);
         if (!ok)

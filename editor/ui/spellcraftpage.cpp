@@ -28,7 +28,6 @@ namespace
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString ZeroCost = QStringLiteral("0.0");
-constexpr int NameCapacity = 76;
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
 
@@ -136,7 +135,7 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         auto* arch = new DropDownList(QStringLiteral("scArch%1").arg(n), this);
         arch->setLines(gemArchtypes);
         arch->setItemIndex(0);
-        SetTag(arch, 29 + n);
+        SetTag(arch, ArchRows::FirstGemTag - 1 + n);
         CompactList(arch, 9);
         auto* stat = new DropDownList(QStringLiteral("scStat%1").arg(n), this);
         stat->setLines({QStringLiteral("<Choose Archtype")});
@@ -276,8 +275,8 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
 void SpellcraftPage::attachOmnicraft(OmnicraftPage* omnicraft)
 {
     m_omnicraft = omnicraft;
-    m_gemRows[35] = GemRow{omnicraft->omniArch, omnicraft->omniGemSelect, omnicraft->omniGemValue,
-                           omnicraft->omniAddGem, omnicraft->lGemImbueCost};
+    m_gemRows[ArchRows::OmniTag] = GemRow{omnicraft->omniArch, omnicraft->omniGemSelect, omnicraft->omniGemValue,
+                                          omnicraft->omniAddGem, omnicraft->lGemImbueCost};
     for (QPushButton* push : scPushOmni)
         connect(push, &QPushButton::clicked, this, Guarded([omnicraft, push] { omnicraft->moveGemToOmni(push); }));
 }
@@ -368,7 +367,7 @@ void SpellcraftPage::scRefreshStats(QObject* sender)
 
 void SpellcraftPage::scItemNameEditingDone(QObject* sender)
 {
-    Craft().Name.assign(ToCp1252(QStringView(scItemName->text()).left(NameCapacity)));
+    Craft().Name.assign(ToCp1252(scItemName->text()));
     if (!State().ControlsLoading)
         State().TemplateChanged = true;
     Host().EquipListRefresh(sender);
