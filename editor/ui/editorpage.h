@@ -3,6 +3,7 @@
 
 #include "editor/ui/controls.h"
 #include "editor/ui/editorhost.h"
+#include "editor/ui/scopes.h"
 
 class EditorPage : public Page
 {
@@ -35,22 +36,9 @@ inline void CompactList(DropDownList* list, int chars)
 class LoadingScope
 {
 public:
-    LoadingScope(QWidget* page, bool& controlsLoading)
-        : m_page(page), m_updates(!page->testAttribute(Qt::WA_ForceUpdatesDisabled)), m_flag(controlsLoading)
-    {
-        m_page->setUpdatesEnabled(false);
-        m_flag = true;
-    }
-    ~LoadingScope()
-    {
-        m_flag = false;
-        m_page->setUpdatesEnabled(m_updates);
-    }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
+    LoadingScope(QWidget* page, bool& controlsLoading) : m_updates(page), m_flag(controlsLoading, true) {}
 
 private:
-    QWidget* m_page;
-    bool m_updates;
-    bool& m_flag;
+    UpdatesSuspended m_updates;
+    FlagScope m_flag;
 };

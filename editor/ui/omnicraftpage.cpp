@@ -181,9 +181,10 @@ void OmnicraftPage::BuildOmniListBoxes(QObject* sender)
         for (int entry : entries)
             lines << OmniGemLine(tmpl.OmniGems[entry]);
         for (ListBox* list : lists) {
-            list->setUpdatesEnabled(false);
-            list->setLines(lines);
-            list->setUpdatesEnabled(true);
+            {
+                const UpdatesSuspended updates(list);
+                list->setLines(lines);
+            }
             list->setEnabled(true);
         }
     } else {

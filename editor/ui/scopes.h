@@ -17,11 +17,13 @@ private:
     bool m_old;
 };
 
-// Suspends a widget's painting for a scope.
+// Suspends a widget's painting for a scope. It gives back only the widget's own hold: inside a window whose
+// painting is suspended too, a child reports painting off, and restoring that would keep it off for good.
 class UpdatesSuspended
 {
 public:
-    explicit UpdatesSuspended(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
+    explicit UpdatesSuspended(QWidget* widget)
+        : m_widget(widget), m_was(!widget->testAttribute(Qt::WA_ForceUpdatesDisabled))
     {
         m_widget->setUpdatesEnabled(false);
     }

@@ -300,8 +300,8 @@ void VaultPage::GetVaultList(QObject*)
         for (const QString& hit : hits)
             add(hit);
 
-    vItemList->setUpdatesEnabled(false);
-    vItemIDList->setUpdatesEnabled(false);
+    const UpdatesSuspended listUpdates(vItemList);
+    const UpdatesSuspended idUpdates(vItemIDList);
     SetItemButtons(false);
     vItemList->setLines(lines);
     vItemIDList->setLines(ids);
@@ -314,8 +314,6 @@ void VaultPage::GetVaultList(QObject*)
         vItemIDList->setItemIndex(-1);
     }
     lItemCount->setText(QString::number(hits.size()) + QStringLiteral(" items found"));
-    vItemIDList->setUpdatesEnabled(true);
-    vItemList->setUpdatesEnabled(true);
 }
 
 void VaultPage::ShowMiniReport()
@@ -323,9 +321,8 @@ void VaultPage::ShowMiniReport()
     const EditorState& s = State();
     const int slot = s.CurrentSlot < SlotCount ? s.CurrentSlot : 0;
     const QStringList lines = MiniReportLines(s.CurrentTemplate.VaultItems[slot], s.CurrentTemplate.Filters[slot].Slot);
-    iStatReport->setUpdatesEnabled(false);
+    const UpdatesSuspended updates(iStatReport);
     iStatReport->setPlainText(lines.join(QLatin1Char('\n')));
-    iStatReport->setUpdatesEnabled(true);
 }
 
 void VaultPage::vItemListSelectionChange(QObject* sender)
