@@ -66,8 +66,8 @@ const ArchRow* ArchRows::row(int tag) const
 
 bool ArchRows::IsArchTag(int tag)
 {
-    return (tag >= 1 && tag <= 12) || (tag >= 20 && tag <= 22) || (tag >= FirstFilterTag && tag <= 28) ||
-           (tag >= FirstGemTag && tag <= 33) || tag == OmniTag;
+    return (tag >= 1 && tag <= 12) || (tag >= FirstFifthTag && tag <= LastFifthTag) ||
+           (tag >= FirstFilterTag && tag <= 28) || (tag >= FirstGemTag && tag <= 33) || tag == OmniTag;
 }
 
 StatBonus* ArchRows::StoredBonus(EditorState& state, int tag)
@@ -76,8 +76,8 @@ StatBonus* ArchRows::StoredBonus(EditorState& state, int tag)
     TemplateBlock& t = state.CurrentTemplate;
     if (tag >= 1 && tag <= 12)
         return &t.ManualItems[slot].Bonuses[tag - 1];
-    if (tag >= 20 && tag <= 22)
-        return &t.CraftItems[slot].Fifth[tag - 20];
+    if (tag >= FirstFifthTag && tag <= LastFifthTag)
+        return &t.CraftItems[slot].Fifth[tag - FirstFifthTag];
     if (tag >= FirstGemTag && tag <= 33)
         return &t.CraftItems[slot].Gems[tag - FirstGemTag];
     return nullptr;
@@ -142,6 +142,12 @@ void ArchRows::ArchChange(QObject* sender)
     } else if (gemRow && !state.ControlsLoading && scBaseChange) {
         scBaseChange(r.stat);
     }
-    if (!state.ControlsLoading)
+    if (state.ControlsLoading)
+        return;
+    // A fifth-slot entry with an archtype counts in the item's bonus level even at value 0: the summary
+    // follows at once, and its refresh ends in the stats view's.
+    if (tag >= FirstFifthTag && tag <= LastFifthTag && scRefreshStats)
+        scRefreshStats(sender);
+    else
         m_host.StatRefresh(sender);
 }

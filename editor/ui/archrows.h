@@ -39,6 +39,8 @@ class ArchRows
 public:
     explicit ArchRows(EditorHost& host);
 
+    static constexpr int FirstFifthTag = 20;
+    static constexpr int LastFifthTag = 22;
     static constexpr int FirstFilterTag = 25;
     static constexpr int FirstGemTag = 30;
     static constexpr int OmniTag = 35;
@@ -60,9 +62,11 @@ public:
     void ArchChange(QObject* sender);
 
     // What the pages run after the store: the Filters page's FilterChange for tags 25..28, the spellcraft
-    // page's scBaseChange for tags 30..33 and 35 (with the row's stat box as sender).
+    // page's scBaseChange for tags 30..33 and 35 (with the row's stat box as sender), and its scRefreshStats
+    // for tags 20..22 (with the archtype box as sender).
     std::function<void(QObject*)> FilterChange;
     std::function<void(QObject*)> scBaseChange;
+    std::function<void(QObject*)> scRefreshStats;
 
 private:
     EditorHost& m_host;

@@ -103,7 +103,15 @@ void OverviewPanel::SetChoice(int index)
 void OverviewPanel::ShowCurrentSource()
 {
     FlagScope showing(m_showingSource, true);
-    SetChoice(CurrentSource());
+    const int source = CurrentSource();
+    if (source >= rSlotChoice->count()) {
+        // A damaged or foreign file's source names no choice: show none and leave the stored source alone until
+        // the user picks one, so the choice's handler (which stores) must not run.
+        FlagScope setting(m_settingChoice, true);
+        rSlotChoice->setItemIndex(-1);
+        return;
+    }
+    SetChoice(source);
 }
 
 void OverviewPanel::ShowItemPage(int source)

@@ -822,9 +822,10 @@ void QmvMain::pgItemsChange(QObject* sender)
 
 void QmvMain::pgStatsChange(QObject* sender)
 {
-    tStatTab->StatRefresh(sender);
-    // The stats refresh has rebuilt the report already when it is in front.
-    if (!ReportInFront())
+    // A stats rebuild ends by rebuilding the report in front; a refresh that skipped its rebuild (a slot or
+    // item-page change, controls loading) left it, so the report is rebuilt exactly once either way.
+    const bool rebuilt = tStatTab->StatRefresh(sender);
+    if (!rebuilt || !ReportInFront())
         tReport->bRepRefreshClick(sender);
 }
 

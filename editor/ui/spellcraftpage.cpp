@@ -270,6 +270,7 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     connect(btnHeraldSC, &QPushButton::clicked, this, Guarded([this] { btnHeraldSCClick(btnHeraldSC); }));
 
     Host().Arch().scBaseChange = [this](QObject* sender) { scBaseChange(sender); };
+    Host().Arch().scRefreshStats = [this](QObject* sender) { scRefreshStats(sender); };
 }
 
 void SpellcraftPage::attachOmnicraft(OmnicraftPage* omnicraft)

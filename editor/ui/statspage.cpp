@@ -102,14 +102,14 @@ StatsPage::StatsPage(EditorHost& host, QWidget* parent)
     connect(iStats, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { iStatsSelectItem(); }));
 }
 
-void StatsPage::StatRefresh(QObject* sender)
+bool StatsPage::StatRefresh(QObject* sender)
 {
     if (State().ControlsLoading)
-        return;
+        return false;
     if (sender) {
         const QString name = sender->objectName();
         if (name == QLatin1String("cEquip") || name == QLatin1String("pgItems"))
-            return;
+            return false;
     }
     EditorState& state = State();
     ::StatRefresh(state.CurrentTemplate, state.AcuityStat, state.Settings.StatView, state.Stats);
@@ -127,6 +127,7 @@ void StatsPage::StatRefresh(QObject* sender)
     iStats->setUpdatesEnabled(true);
     if (refreshed)
         refreshed(sender);
+    return true;
 }
 
 void StatsPage::iStatsSelectItem()

@@ -20,8 +20,9 @@ public:
 
     StatsPage(EditorHost& host, QWidget* parent = nullptr);
     // Recomputes the tables and rebuilds every row. Returns at once while a loader fills its controls and for
-    // the equipment list and the item pages, whose changes do not touch the stats.
-    void StatRefresh(QObject* sender);
+    // the equipment list and the item pages, whose changes do not touch the stats. Returns whether it rebuilt
+    // (and so ran `refreshed`).
+    bool StatRefresh(QObject* sender);
     void load(QObject* sender) override { StatRefresh(sender); }
     // The list's selection event: fills the influence memo for a stat row, hides it when nothing is selected.
     void iStatsSelectItem();

@@ -34,11 +34,30 @@ const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString NoStatsLine = QStringLiteral("No stats or abilities to display in the vault item slot");
 const QString Separator = QStringLiteral(" / ");
 
-// Two decimals of a value first held to seven significant digits.
+// Two decimals, fewer where that would pass seven significant digits, always shown with two. Rounded once,
+// from the stored single's exact value: a first rounding to seven digits would move values lying just off a
+// half (a stored 0.995 is 0.99500000477) to the wrong side.
 QString UtilityText(float utility)
 {
-    const double rounded = QString::number(static_cast<double>(utility), 'g', 7).toDouble();
-    return QString::number(rounded, 'f', 2);
+    const double v = static_cast<double>(utility);
+    const double size = std::fabs(v);
+    if (!std::isfinite(v) || size < 1e5)
+        return QString::number(v, 'f', 2);
+    if (size < 1e7) {
+        const int decimals = size < 1e6 ? 1 : 0;
+        QString text = QString::number(v, 'f', decimals);
+        if (decimals == 0)
+            text += QLatin1Char('.');
+        return text + QString(2 - decimals, QLatin1Char('0'));
+    }
+    // Eight or more whole digits: the first seven, rounded, then zeros. 'e' gives "d.dddddde+XX".
+    const QString e = QString::number(v, 'e', 6);
+    const qsizetype at = e.indexOf(QLatin1Char('e'));
+    const bool negative = e.startsWith(QLatin1Char('-'));
+    QString digits = e.left(at).remove(QLatin1Char('.')).remove(QLatin1Char('-'));
+    const int exponent = e.mid(at + 1).toInt();
+    digits += QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral(".00");
 }
 
 QString SlotTypeLine(int slotType)
@@ -320,7 +339,14 @@ void VaultPage::ShowMiniReport()
 {
     const EditorState& s = State();
     const int slot = s.CurrentSlot < SlotCount ? s.CurrentSlot : 0;
-    const QStringList lines = MiniReportLines(s.CurrentTemplate.VaultItems[slot], s.CurrentTemplate.Filters[slot].Slot);
+    QStringList lines;
+    try {
+        lines = MiniReportLines(s.CurrentTemplate.VaultItems[slot], s.CurrentTemplate.Filters[slot].Slot);
+    } catch (...) {
+        // An item the report cannot describe leaves the box empty, not showing an earlier item's lines.
+        iStatReport->clear();
+        throw;
+    }
     const UpdatesSuspended updates(iStatReport);
     iStatReport->setPlainText(lines.join(QLatin1Char('\n')));
 }

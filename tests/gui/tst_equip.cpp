@@ -5,6 +5,7 @@
 #include "editor/ui/controls.h"
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
+#include "editor/ui/vaultpage.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
 #include "tests/gui/windowtest.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -130,14 +132,21 @@ private slots:
     void unequipAll();
     void wheelMovesSelectionNeverScrolls();
     void doubleClickWithoutAutoTab();
+    void sourceOutsideChoices_data();
+    void sourceOutsideChoices();
+    void reportInFrontRebuiltOnce_data();
+    void reportInFrontRebuiltOnce();
 
     void vaultListBuild_data();
     void vaultListBuild();
     void nameFilterTimerAndEnter();
     void pickSavedInTemplate();
     void pickEmptySlotAndEquippedLine();
+    void equippedUtility_data();
+    void equippedUtility();
     void miniReport_data();
     void miniReport();
+    void failedMiniReportLeavesBoxEmpty();
     void copyToManual_data();
     void copyToManual();
     void itemPageLink();
@@ -366,6 +375,100 @@ void TestEquip::doubleClickWithoutAutoTab()
     QCOMPARE(ActivePage(*window), QStringLiteral("tManEditTab"));
 }
 
+void TestEquip::sourceOutsideChoices_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("click") << "click";
+    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("double click") << "double click";
+    QTest::newRow("template load") << "load";
+}
+
+void TestEquip::sourceOutsideChoices()
+{
+    // Slot 3 holds a source that names no choice (a damaged or foreign file): showing it raises no error,
+    // changes no page and no stored source, and the page in front follows the new slot.
+    QFETCH(QString, road);
+    auto t = EquipTemplate();
+    const int slot = road == QLatin1String("load") ? 0 : 3;
+    t->SlotSource[slot] = 4;
+    rich::Name(t->ManualItems[slot].Name, "Fourth Axe");
+    t->SlotSource[2] = SourceManual;
+    rich::Name(t->ManualItems[2].Name, "Third Axe");
+    auto window = Start(*t);
+    auto* cEquip = Find<ListBox>(window.get(), "cEquip");
+    auto* choice = Find<RadioGroup>(window.get(), "rSlotChoice");
+    auto* name = Find<QLineEdit>(window.get(), "manItemName");
+    if (road != QLatin1String("load")) {
+        ClickRow(cEquip, 2);
+        QCOMPARE(ActivePage(*window), QStringLiteral("tManEditTab"));
+        QCOMPARE(name->text(), QStringLiteral("Third Axe"));
+        if (road == QLatin1String("wheel")) {
+            Wheel(cEquip, -120);
+        } else if (road == QLatin1String("double click")) {
+            Find<QCheckBox>(window.get(), "cAutoTabbing")->setChecked(false);
+            ClickRow(cEquip, 3);
+            QTest::mouseDClick(cEquip->viewport(), Qt::LeftButton, {},
+                               cEquip->visualItemRect(cEquip->item(3)).center());
+        } else {
+            ClickRow(cEquip, 3);
+        }
+        QCOMPARE(ActivePage(*window), QStringLiteral("tManEditTab"));
+        QCOMPARE(name->text(), QStringLiteral("Fourth Axe"));
+    }
+    QVERIFY(dialogs::AskedSoFar().isEmpty());
+    QCOMPARE(int(window->State().CurrentSlot), slot);
+    QCOMPARE(choice->itemIndex(), -1);
+    QCOMPARE(int(window->State().CurrentTemplate.SlotSource[slot]), 4);
+    QVERIFY(!window->State().TemplateChanged);
+
+    // The user's choice stores as always.
+    ClickSource(*window, QStringLiteral("Spellcrafted"));
+    QCOMPARE(choice->itemIndex(), 3);
+    QCOMPARE(int(window->State().CurrentTemplate.SlotSource[slot]), int(SourceCrafted));
+    QVERIFY(window->State().TemplateChanged);
+}
+
+void TestEquip::reportInFrontRebuiltOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("slot with the same source") << "click";
+    QTest::newRow("item tab") << "tab";
+    QTest::newRow("double click without automatic tabs") << "double click";
+    QTest::newRow("wheel") << "wheel";
+}
+
+void TestEquip::reportInFrontRebuiltOnce()
+{
+    // The stats view skips its rebuild on these roads; the report in front is rebuilt all the same, once.
+    QFETCH(QString, road);
+    auto t = EquipTemplate();
+    t->SlotSource[1] = SourceVault;
+    auto window = Start(*t);
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    auto* report = Find<QPlainTextEdit>(window.get(), "ReportBox");
+    auto* cEquip = Find<ListBox>(window.get(), "cEquip");
+    if (road == QLatin1String("double click"))
+        Find<QCheckBox>(window.get(), "cAutoTabbing")->setChecked(false);
+    // A change the report shows, made where no handler sees it.
+    rich::Name(window->State().CurrentTemplate.Name, "Changed Behind");
+    QVERIFY(!report->toPlainText().contains(QStringLiteral("Changed Behind")));
+    QSignalSpy rebuilt(report, &QPlainTextEdit::textChanged);
+    if (road == QLatin1String("click")) {
+        ClickRow(cEquip, 1);
+    } else if (road == QLatin1String("wheel")) {
+        Wheel(cEquip, -120);
+    } else if (road == QLatin1String("double click")) {
+        QTest::mouseDClick(cEquip->viewport(), Qt::LeftButton, {}, cEquip->visualItemRect(cEquip->item(0)).center());
+    } else {
+        QTabBar* tabs = window->pgItems()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        QCOMPARE(ActivePage(*window), QStringLiteral("tOmnicraft"));
+    }
+    QVERIFY(report->toPlainText().contains(QStringLiteral("Changed Behind")));
+    QCOMPARE(rebuilt.size(), 1);
+}
+
 // ---- The Vault page ----
 
 void TestEquip::vaultListBuild_data()
@@ -536,6 +639,32 @@ void TestEquip::pickEmptySlotAndEquippedLine()
              QStringLiteral("No stats or abilities to display in the vault item slot"));
 }
 
+void TestEquip::equippedUtility_data()
+{
+    QTest::addColumn<float>("utility");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("stored just above a half") << 0.995f << "1.00";
+    QTest::newRow("stored just below 0.005") << 0.0049999999f << "0.00";
+    QTest::newRow("an exact half") << 0.125f << "0.13";
+    QTest::newRow("stored just below a half") << 2.675f << "2.67";
+    QTest::newRow("two decimals") << 123.667f << "123.67";
+    QTest::newRow("six whole digits: one decimal") << 123456.789f << "123456.80";
+    QTest::newRow("seven whole digits: none") << 1234567.9f << "1234568.00";
+    QTest::newRow("eight whole digits: seven kept") << 12345678.0f << "12345680.00";
+    QTest::newRow("negative") << -0.995f << "-1.00";
+    QTest::newRow("zero") << 0.0f << "0.00";
+}
+
+void TestEquip::equippedUtility()
+{
+    QFETCH(float, utility);
+    QFETCH(QString, shown);
+    ItemBlock item = VaultItem(Entries[0]);
+    item.Utility = utility;
+    QCOMPARE(EquippedLine(item, 2),
+             QStringLiteral("Equipped: (") + shown + QStringLiteral(") - BLV:30 - Sapphire Gem"));
+}
+
 void TestEquip::miniReport_data()
 {
     QTest::addColumn<int>("entry");
@@ -559,6 +688,27 @@ void TestEquip::miniReport()
     t->Filters[0].Slot = static_cast<std::uint8_t>(filterSlot);
     auto window = Start(*t);
     QCOMPARE(Find<QPlainTextEdit>(window.get(), "iStatReport")->toPlainText(), report);
+}
+
+void TestEquip::failedMiniReportLeavesBoxEmpty()
+{
+    auto window = Start(*EquipTemplate());
+    auto t = EquipTemplate();
+    t->VaultItems[0] = VaultItem(Entries[0]);
+    auto* report = Find<QPlainTextEdit>(window.get(), "iStatReport");
+    const QString path = m_home->path() + QStringLiteral("/first.qmvtemp");
+    QVERIFY(rich::Write(path, *t));
+    window->LoadTemplate(path, window.get());
+    QVERIFY(report->toPlainText().startsWith(QStringLiteral("[ID#:101] Sapphire Gem")));
+
+    // The next template's item holds a stat its list lacks: the report fails and shows nothing.
+    t->VaultItems[0].Bonuses[0] = rich::Bonus(1, 200, 5);
+    QVERIFY(rich::Write(path, *t));
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    dialogs::QueueFileName(path);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(report->toPlainText(), QString());
 }
 
 void TestEquip::copyToManual_data()

@@ -79,6 +79,7 @@ private slots:
     void itemImportRefusesBadFiles();
     void spellcraftFigures();
     void spellcraftLoadAndReset();
+    void fifthArchtypeFollowsBonusLevel();
     void placeOmnicraftGem();
     void omnicraftAddUntilFull();
     void omnicraftRemoveEditPushAndClear();
@@ -505,6 +506,32 @@ void TestItemPages::spellcraftLoadAndReset()
     QCOMPARE(page->scCurrentCharge->text(), QStringLiteral("0.0"));
     QCOMPARE(page->scBonusLevel->text(), QStringLiteral("0"));
     QVERIFY(state.TemplateChanged);
+}
+
+void TestItemPages::fifthArchtypeFollowsBonusLevel()
+{
+    // An entry with an archtype counts in the bonus level even at value 0: choosing one updates the bonus
+    // level at once, as the next load of the item would.
+    auto t = rich::Template();
+    CraftBlock& empty = t->CraftItems[8];
+    for (StatBonus& g : empty.Gems)
+        g = StatBonus{};
+    for (StatBonus& f : empty.Fifth)
+        f = StatBonus{};
+    empty.BonusLevel = 0;
+    auto w = Start(*t);
+    SpellcraftPage* page = Craft(*w);
+    Show(*w, page, 8);
+    const CraftBlock& craft = w->State().CurrentTemplate.CraftItems[8];
+    QCOMPARE(int(craft.BonusLevel), 0);
+    // A skill with no stat and no value counts 1.
+    Choose(page->scFifthSelect[0], 3);
+    QCOMPARE(craft.Fifth[0], Bonus(3, 0, 0));
+    QCOMPARE(int(craft.BonusLevel), 1);
+    QCOMPARE(page->scBonusLevel->text(), QStringLiteral("1"));
+    QVERIFY(w->State().TemplateChanged);
+    Show(*w, page, 8);
+    QCOMPARE(int(craft.BonusLevel), 1);
 }
 
 void TestItemPages::placeOmnicraftGem()
