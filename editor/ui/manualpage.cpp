@@ -22,6 +22,8 @@ namespace
 {
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
+// The user enters no more of a name than the record keeps.
+constexpr int ItemNameCapacity = sizeof(ItemBlock::Name.Chars);
 const QString ItemFilter = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
 const QString ItemSuffix = QStringLiteral("qmvitem");
 
@@ -39,6 +41,7 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
 {
     manItemName->setObjectName(QStringLiteral("manItemName"));
     manItemName->setPlaceholderText(EmptySlot);
+    LimitTypedLength(manItemName, ItemNameCapacity);
     RestrictToWindows1252(manItemName);
     manResetItem->setObjectName(QStringLiteral("manResetItem"));
     manImportItem->setObjectName(QStringLiteral("manImportItem"));

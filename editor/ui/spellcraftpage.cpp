@@ -27,6 +27,8 @@ namespace
 {
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
+// The user enters no more of a name than the record keeps.
+constexpr int ItemNameCapacity = sizeof(CraftBlock::Name.Chars);
 const QString ZeroCost = QStringLiteral("0.0");
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
@@ -81,6 +83,7 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
 {
     scItemName->setObjectName(QStringLiteral("scItemName"));
     scItemName->setPlaceholderText(EmptySlot);
+    LimitTypedLength(scItemName, ItemNameCapacity);
     RestrictToWindows1252(scItemName);
     scPlaceOmniGem->setObjectName(QStringLiteral("scPlaceOmniGem"));
     scPlaceOmniGem->setEnabled(false);

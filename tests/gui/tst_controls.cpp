@@ -1,9 +1,12 @@
-// The event rules of the window's controls, each tested directly, and the row icons.
+// The event rules of the window's controls, each tested directly, the name boxes' rules and the row icons.
 #include "editor/ui/controls.h"
 #include "editor/ui/dialogs.h"
+#include "editor/ui/nameedit.h"
 #include "editor/ui/staticons.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -58,6 +61,8 @@ private slots:
     void listBoxLineTextKeepsSelection();
     void lineListBoxRules();
     void editsRaiseOnChangedValueOnly();
+    void nameEditTakesWhatTheRecordHolds_data();
+    void nameEditTakesWhatTheRecordHolds();
     void statIcons_data();
     void statIcons();
 };
@@ -347,6 +352,93 @@ void TestControls::editsRaiseOnChangedValueOnly()
     QCOMPARE(toggled.count(), 1);
     QCOMPARE(value.count(), 1);
     QCOMPARE(text.count(), 1);
+}
+
+void TestControls::nameEditTakesWhatTheRecordHolds_data()
+{
+    // The box below takes 8 typed characters, 12 from code.
+    QTest::addColumn<QString>("start");  // set by code
+    QTest::addColumn<int>("cursor");     // -1 at the end, -2 all selected
+    QTest::addColumn<int>("backspaces"); // pressed before the action
+    QTest::addColumn<QString>("action"); // type, paste, insert, undo or none
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCursor");
+    const QString eleven = QStringLiteral("abcdefghijk");
+    const QString twelve = QStringLiteral("abcdefghijkl");
+    QTest::newRow("typing stops at the limit") << "" << -1 << 0 << "type" << eleven << "abcdefgh" << 8;
+    QTest::newRow("long paste into an empty box") << "" << -1 << 0 << "paste" << eleven << "abcdefgh" << 8;
+    QTest::newRow("long paste over all") << "old" << -2 << 0 << "paste" << eleven << "abcdefgh" << 8;
+    QTest::newRow("long insert") << "" << -1 << 0 << "insert" << eleven << "abcdefgh" << 8;
+    QTest::newRow("paste into a full box") << "abcdefgh" << 4 << 0 << "paste"
+                                           << "XY"
+                                           << "abcdefgh" << 4;
+    QTest::newRow("paste into the middle") << "abcdef" << 3 << 0 << "paste"
+                                           << "XYZ"
+                                           << "abcXYdef" << 5;
+    QTest::newRow("tab and line breaks dropped") << "" << -1 << 0 << "paste"
+                                                 << "a\tb\r\nc"
+                                                 << "abc" << 3;
+    QTest::newRow("other controls dropped")
+        << "" << -1 << 0 << "paste" << QStringLiteral("\u0001d\u007Fe\u0085") << "de" << 2;
+    QTest::newRow("controls before the cut")
+        << "xy" << 1 << 0 << "paste" << QStringLiteral("\t\t\t\t\t\t\t\t\t\t\n123456789") << "x123456y" << 7;
+    QTest::newRow("no Windows-1252") << "" << -1 << 0 << "paste" << QStringLiteral("\u03A9\u20ACa\u2713b\u00F1")
+                                     << QStringLiteral("\u20ACab\u00F1") << 4;
+    QTest::newRow("longer from code") << twelve << -1 << 0 << "none"
+                                      << "" << twelve << 12;
+    QTest::newRow("from code cut") << twelve + "mn" << -1 << 0 << "none"
+                                   << "" << twelve << 12;
+    QTest::newRow("from code, typed") << twelve << 5 << 0 << "type"
+                                      << "x" << twelve << 5;
+    QTest::newRow("from code, shortened") << twelve << -1 << 6 << "type"
+                                          << "xyz"
+                                          << "abcdefxy" << 8;
+    QTest::newRow("from code, shortened, pasted") << twelve << -1 << 1 << "paste"
+                                                  << "XY" << eleven << 11;
+    QTest::newRow("from code, undone") << twelve << -1 << 1 << "undo"
+                                       << "" << twelve << 12;
+}
+
+void TestControls::nameEditTakesWhatTheRecordHolds()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(int, backspaces);
+    QFETCH(QString, action);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QFETCH(int, expectedCursor);
+    QLineEdit edit;
+    LimitTypedLength(&edit, 8, 12);
+    RestrictToWindows1252(&edit);
+    edit.setText(start);
+    if (cursor == -2)
+        edit.selectAll();
+    else if (cursor >= 0)
+        edit.setCursorPosition(cursor);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+    const QString before = edit.text();
+    QSignalSpy changed(&edit, &QLineEdit::textChanged);
+    if (action == QLatin1String("type")) {
+        for (const QChar c : input)
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else if (action == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keySequence(&edit, QKeySequence::Paste);
+    } else if (action == QLatin1String("insert")) {
+        edit.insert(input);
+    } else if (action == QLatin1String("undo")) {
+        QTest::keySequence(&edit, QKeySequence::Undo);
+    }
+    QCOMPARE(edit.text(), expected);
+    QCOMPARE(edit.cursorPosition(), expectedCursor);
+    // A paste reaches the record once, with what the box ends up showing; one that adds nothing not at all.
+    if (action != QLatin1String("type"))
+        QCOMPARE(changed.count(), expected == before ? 0 : 1);
+    if (!changed.isEmpty())
+        QCOMPARE(changed.last().at(0).toString(), expected);
 }
 
 void TestControls::statIcons_data()

@@ -15,7 +15,9 @@
 #include "vault/text.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +76,7 @@ private slots:
     void manualPageShowsSlotExactly();
     void manualEditsStoreSignedValuesAndCutNames();
     void manualResetKeepsUntouchedFields();
+    void itemNamesTakeWhatTheRecordHolds();
     void itemExportAndImport();
     void itemImportRefusesBadFiles_data();
     void itemImportRefusesBadFiles();
@@ -285,6 +288,35 @@ void TestItemPages::manualResetKeepsUntouchedFields()
     QCOMPARE(page->manStat[0]->currentText(), QStringLiteral("<Choose Archtype"));
     QVERIFY(!page->manVal[0]->isEnabled() && !page->manProcArch[1]->isEnabled());
     QVERIFY(w->State().TemplateChanged);
+}
+
+void TestItemPages::itemNamesTakeWhatTheRecordHolds()
+{
+    auto t = rich::Template();
+    auto w = Start(*t);
+    const TemplateBlock& tmpl = w->State().CurrentTemplate;
+    const QString typed = QString(40, QLatin1Char('a')) + QString(40, QLatin1Char('b'));
+    const QString kept = typed.left(76);
+    struct Box {
+        Page* page;
+        QLineEdit* edit;
+        const Name76& record;
+    };
+    for (const Box& box : {Box{Manual(*w), Manual(*w)->manItemName, tmpl.ManualItems[3].Name},
+                           Box{Craft(*w), Craft(*w)->scItemName, tmpl.CraftItems[3].Name}}) {
+        Show(*w, box.page, 3);
+        box.edit->setFocus();
+        box.edit->selectAll();
+        QTest::keyClicks(box.edit, typed);
+        QCOMPARE(box.edit->text(), kept);
+        QCOMPARE(FromCp1252(box.record.view()), kept);
+        // A paste over the whole name keeps its first 76 characters, without the line break.
+        box.edit->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ring\n") + typed);
+        QTest::keySequence(box.edit, QKeySequence::Paste);
+        QCOMPARE(box.edit->text(), (QStringLiteral("Ring") + typed).left(76));
+        QCOMPARE(FromCp1252(box.record.view()), box.edit->text());
+    }
 }
 
 void TestItemPages::itemExportAndImport()

@@ -88,6 +88,7 @@ private slots:
     void noItemLoaderBeforeStartupTick();
     void dataFolderComesBackWhenRemoved();
     void nameBoxTakesOnlyWindows1252();
+    void pastedNameStaysOneLineAndIsCut();
     void settingsFileRules();
     void settingsAppliedAtStart();
     void settingChangesWriteAndApply();
@@ -453,6 +454,24 @@ void TestMainWindow::nameBoxTakesOnlyWindows1252()
     dialogs::QueueFileName(path);
     Choose(*window, "menLoadTemplate");
     QCOMPARE(name->text(), shown);
+}
+
+void TestMainWindow::pastedNameStaysOneLineAndIsCut()
+{
+    auto window = StartWindow();
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->setFocus();
+    name->selectAll();
+    // Pasted over the whole name: the line breaks and the tab go, the rest is cut at the typing limit.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Wizard\r\nof the\tNorth ") + QString(50, QLatin1Char('x')));
+    QTest::keySequence(name, QKeySequence::Paste);
+    const QString kept = QStringLiteral("Wizardof theNorth ") + QString(33, QLatin1Char('x'));
+    QCOMPARE(name->text(), kept);
+    QCOMPARE(FromCp1252(window->State().CurrentTemplate.Name.view()), kept);
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bRepRefresh"), Qt::LeftButton);
+    QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")
+                ->toPlainText()
+                .contains(QStringLiteral("\nTemplate: %1 (Lv50)\n").arg(kept)));
 }
 
 void TestMainWindow::settingsFileRules()
