@@ -585,6 +585,8 @@ void QmvMain::bDefaultTemplateClick(QObject* sender)
     const QString path = dialogs::OpenFileName(this, TemplateOpenFilter, TemplateSuffix);
     if (path.isEmpty())
         return;
+    // A default template that is no regular file could never be loaded; the choice stays as it was.
+    RequireRegularFile(path);
     m_state.Settings.DefTemp = path;
     WriteIniFile(sender);
     tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(path));
