@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,6 +323,18 @@ void TestItemPages::itemExportAndImport()
     dialogs::QueueFileName(longer);
     QTest::mouseClick(page->manImportItem, Qt::LeftButton);
     QCOMPARE(ItemBytes(state.CurrentTemplate.ManualItems[10]), ItemBytes(original));
+
+    // A file name cannot hold "/": the proposal has "-" in its place, and the file keeps the name as typed.
+    page->manItemName->setText(QStringLiteral("Sword/Shield combo"));
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Sword-Shield combo"));
+    const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
+    dialogs::QueueFileName(accepted);
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QVERIFY(QFileInfo(accepted).isFile());
+    QCOMPARE(ReadAll(accepted), ItemBytes(state.CurrentTemplate.ManualItems[10]));
+    QCOMPARE(state.CurrentTemplate.ManualItems[10].Name.bytes(), QByteArray("Sword/Shield combo"));
 }
 
 void TestItemPages::itemImportRefusesBadFiles_data()

@@ -851,6 +851,26 @@ void TestMainWindow::saveAsProposesNameAndWrites()
     QCOMPARE(dialogs::ProposedFileNames().last(), QString());
     // The default template follows Save As only with "Load Previous template on startup".
     QCOMPARE(state.Settings.DefTemp, DataFolder() + QStringLiteral("Default.qmvtemp"));
+
+    // A file name cannot hold "/": the proposal has "-" in its place, and the file keeps the name as typed.
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->clear();
+    name->setFocus();
+    TypeText(name, QStringLiteral("Tank/Healer"));
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Tank-Healer"));
+    const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
+    dialogs::QueueFileName(accepted);
+    Choose(*window, "menSaveAsTemplate");
+    QVERIFY(QFileInfo(accepted).isFile());
+    TemplateBlock back;
+    ReadTemplateFile(accepted, back);
+    QCOMPARE(back.Name.bytes(), QByteArray("Tank/Healer"));
+    // The file chosen holds the name as proposed, so it is proposed again.
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), accepted);
 }
 
 void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()
