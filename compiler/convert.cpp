@@ -88,6 +88,7 @@ std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QS
 
 std::vector<PrecompBlock> ReadPrecompFile(const QString& path)
 {
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));

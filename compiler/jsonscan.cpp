@@ -319,6 +319,7 @@ void JsonExport::endLastLine()
 
 JsonExport LoadJsonFile(const QString& path)
 {
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));

@@ -253,6 +253,7 @@ GemAnalysis AnalyseOmniGems(const TemplateBlock& tmpl, int slotCount)
 ItemBlock ReadItemFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open the item file \"%1\": %2").arg(shown, file.errorString()));

@@ -64,6 +64,7 @@ const QByteArray& DefaultTemplateBytes()
 
 void ReadTemplateFile(const QString& path, TemplateBlock& out)
 {
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(

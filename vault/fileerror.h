@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-class FileError : public std::runtime_error {
+class FileError : public std::runtime_error
+{
 public:
     explicit FileError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
@@ -14,3 +15,9 @@ public:
 private:
     QString m_message;
 };
+
+// Every reader of a file the user names calls this before it opens the file: opening a named pipe waits for
+// a writer that never comes and freezes the window, and a folder or device holds no record. Throws
+// FileError "<path> is not a regular file" when the path names something other than a regular file (a
+// symbolic link counts as what it points to); a missing file passes, so that its reader reports it as before.
+void RequireRegularFile(const QString& path);

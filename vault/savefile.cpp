@@ -22,3 +22,8 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
     if (!file.commit())
         throw failure(file.errorString());
 }
+
+QString FileNameForName(QString name)
+{
+    return name.replace(QLatin1Char('/'), QLatin1Char('-'));
+}

@@ -8,3 +8,7 @@
 // Replaces the file at path with bytes through QSaveFile: on failure FileError is thrown, naming the file
 // as "what" and the path, and the old file stays whole.
 void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what = QStringLiteral("file"));
+
+// The file name that a save dialog proposes for a name the user typed (a template's, an item's): "/" cannot
+// stand in a file name, so each one becomes "-". The name stored inside the file stays as typed.
+QString FileNameForName(QString name);

@@ -7,6 +7,7 @@
 #include "editor/ui/nameedit.h"
 #include "editor/ui/texts.h"
 #include "vault/codesets.h"
+#include "vault/savefile.h"
 #include "vault/text.h"
 
 #include <QGridLayout>
@@ -267,7 +268,7 @@ void ManualEditPage::manResetItemClick(QObject* sender)
 
 void ManualEditPage::manExportItemClick(QObject*)
 {
-    const QString proposed = NameText(Item().Name);
+    const QString proposed = FileNameForName(NameText(Item().Name));
     const QString path = dialogs::SaveFileName(this, ItemFilter, ItemSuffix, proposed, tr("Save item as"));
     if (path.isEmpty())
         return;

@@ -23,6 +23,7 @@
 #include "editor/ui/vaultpage.h"
 #include "vault/codesets.h"
 #include "vault/fileerror.h"
+#include "vault/savefile.h"
 #include "vault/text.h"
 #include "vault/vaultfile.h"
 
@@ -585,6 +586,8 @@ void QmvMain::bDefaultTemplateClick(QObject* sender)
     const QString path = dialogs::OpenFileName(this, TemplateOpenFilter, TemplateSuffix);
     if (path.isEmpty())
         return;
+    // A default template that is no regular file could never be loaded; the choice stays as it was.
+    RequireRegularFile(path);
     m_state.Settings.DefTemp = path;
     WriteIniFile(sender);
     tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(path));
@@ -724,7 +727,7 @@ void QmvMain::menLoadTemplateClick(QObject* sender)
 
 void QmvMain::menSaveAsTemplateClick(QObject* sender)
 {
-    const QString name = FromCp1252(m_state.CurrentTemplate.Name.view());
+    const QString name = FileNameForName(FromCp1252(m_state.CurrentTemplate.Name.view()));
     if (name.isEmpty() || !m_saveFileName.contains(name))
         m_saveFileName = name;
     const QString path = dialogs::SaveFileName(this, TemplateSaveFilter, TemplateSuffix, m_saveFileName);

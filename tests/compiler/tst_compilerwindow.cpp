@@ -1,5 +1,6 @@
 #include "compiler/ui/frmjsoncompiler.h"
 #include "testpaths.h"
+#include "tests/namedpipe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +40,8 @@ private slots:
     void closeReleasesTheExport();
     void badExportLetsTheUserLoadAgain();
     void damagedPrecompFile();
+    void loadRefusesNamedPipe();
+    void convertRefusesNamedPipe();
     void closeDuringAPassWaits();
     void reopenKeepsListsAndButtons();
     void secondExportInTheSameRun();
@@ -258,6 +261,39 @@ void TestCompilerWindow::damagedPrecompFile()
         msg(precomp + ": its size of 100 bytes is not a whole number of 360-byte records")));
     QVERIFY(!QFile::exists(m_dir->filePath("Primary.qmvvault")));
     QVERIFY(!child<QListWidget>("StatBox")->isEnabled());
+    QVERIFY(!m_window->busy());
+}
+
+// Opening a named pipe waits for a writer for good, so both readers refuse one before opening it. The pipes
+// here hold whole files, so a reader that opens one reads it instead of hanging the test.
+void TestCompilerWindow::loadRefusesNamedPipe()
+{
+    QFile fixture(FixtureJson);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QString json = m_dir->filePath("piped.json");
+    FedPipe jsonPipe(json, fixture.readAll());
+    QVERIFY(jsonPipe.made());
+    m_window->queueFileName(json);
+    click("btnLoadJSON");
+    QCOMPARE(m_window->messages(), QStringList{msg(json + " is not a regular file")});
+    QVERIFY(!m_window->jsonLoaded());
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
+    QCOMPARE(child<QLabel>("txtLineCounter")->text(), QString("Line Counter"));
+}
+
+void TestCompilerWindow::convertRefusesNamedPipe()
+{
+    // The conversion ends as for a pre-compiled file that cannot be read: no vault is written.
+    const QString precomp = m_dir->filePath("piped.jsqmv");
+    FedPipe precompPipe(precomp, QByteArray(360, '\0'));
+    QVERIFY(precompPipe.made());
+    const QString vault = m_dir->filePath("Primary.qmvvault");
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(vault);
+    m_window->btnConvertToQMVVaultClick();
+    QCOMPARE(m_window->messages(), QStringList{msg(precomp + " is not a regular file")});
+    QVERIFY(!QFile::exists(vault));
     QVERIFY(!m_window->busy());
 }
 

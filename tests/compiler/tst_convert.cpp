@@ -1,6 +1,7 @@
 #include "compiler/convert.h"
 #include "compiler/jsonscan.h"
 #include "testpaths.h"
+#include "tests/namedpipe.h"
 #include "vault/arithmetic.h"
 #include "vault/text.h"
 
@@ -78,6 +79,8 @@ private slots:
     void emptyPrecompFile();
     void damagedPrecompFile();
     void fileToFile();
+    void readersTakeOnlyRegularFiles_data();
+    void readersTakeOnlyRegularFiles();
     void golden_data();
     void golden();
 };
@@ -283,6 +286,52 @@ void TestConvert::fileToFile()
     QCOMPARE(RecordFromBytes<ItemBlock>(bytes.constData() + 3 * 288).Name.bytes(), QByteArray("Beta"));
     // A vault that cannot be written leaves no file behind.
     QVERIFY_THROWS_EXCEPTION(FileError, ConvertPrecompFile(precomp, dir.filePath("no/such/folder/x.qmvvault")));
+}
+
+void TestConvert::readersTakeOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("kind");
+    for (const char* reader : {"export", "pre-compiled vault"})
+        for (const QString& kind : PathKinds())
+            QTest::addRow("%s, %s", reader, qPrintable(kind)) << QString::fromLatin1(reader) << kind;
+}
+
+void TestConvert::readersTakeOnlyRegularFiles()
+{
+    // A named pipe or a folder is refused before it is opened: opening a pipe waits for a writer. The pipe here
+    // holds whole content and then ends, so a reader that opens it reads the content instead of waiting.
+    QFETCH(QString, reader);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("named");
+    const bool isExport = reader == QLatin1String("export");
+    const PrecompBlock p = record("Piped", 10);
+    const QByteArray bytes = isExport ? QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Piped\",\n}\n]\n")
+                                      : QByteArray(reinterpret_cast<const char*>(&p), sizeof p);
+    const auto pipe = MakePathOfKind(path, kind, bytes);
+
+    QByteArray read;
+    QString error;
+    try {
+        if (isExport) {
+            read = LoadJsonFile(path).bytes().toByteArray();
+        } else {
+            const std::vector<PrecompBlock> records = ReadPrecompFile(path);
+            read = QByteArray(reinterpret_cast<const char*>(records.data()),
+                              static_cast<qsizetype>(records.size() * sizeof(PrecompBlock)));
+        }
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    if (RefusedKind(kind)) {
+        QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file"));
+    } else if (kind == QLatin1String("missing file")) {
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot open")), qPrintable(error));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(read, bytes);
+    }
 }
 
 // Each folder under compiler/ holds an export (input.json) and the vault it must give (expected.txt: one line

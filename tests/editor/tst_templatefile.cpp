@@ -1,4 +1,6 @@
+#include "editor/itemedit.h"
 #include "editor/templatefile.h"
+#include "tests/namedpipe.h"
 #include "vault/fileerror.h"
 
 #include <QBuffer>
@@ -109,6 +111,8 @@ private slots:
     void roundTripKeepsEveryByte();
     void readErrors_data();
     void readErrors();
+    void readersTakeOnlyRegularFiles_data();
+    void readersTakeOnlyRegularFiles();
     void extraBytesIgnoredAndVersionKept();
     void readOnlyTemplateLoads();
     void failedWriteKeepsOldFile_data();
@@ -215,7 +219,7 @@ void TestTemplateFile::readErrors_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("fragment");
     QTest::newRow("missing") << -1 << QString("Cannot open");
-    QTest::newRow("folder") << -2 << QString("template file");
+    QTest::newRow("folder") << -2 << QString("is not a regular file");
     QTest::newRow("empty") << 0 << QString("holds 0 bytes");
     QTest::newRow("one byte short") << 20787 << QString("holds 20787 bytes, a template needs 20788");
 }
@@ -241,6 +245,56 @@ void TestTemplateFile::readErrors()
         QVERIFY2(e.message().contains(fragment), qPrintable(e.message()));
     }
     QVERIFY(std::memcmp(&current, &before, sizeof current) == 0);
+}
+
+void TestTemplateFile::readersTakeOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("kind");
+    for (const char* reader : {"template", "item"})
+        for (const QString& kind : PathKinds())
+            QTest::addRow("%s, %s", reader, qPrintable(kind)) << QString::fromLatin1(reader) << kind;
+}
+
+void TestTemplateFile::readersTakeOnlyRegularFiles()
+{
+    // A named pipe or a folder is refused before it is opened: opening a pipe waits for a writer. The pipe here
+    // holds a whole record, so a reader that opens it reads the record instead of waiting.
+    QFETCH(QString, reader);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("named");
+    const bool isTemplate = reader == QLatin1String("template");
+    ItemBlock item;
+    ClearItemBlock(item);
+    item.Name.assign("Piped item");
+    const QByteArray bytes =
+        isTemplate ? DefaultTemplateBytes() : QByteArray(reinterpret_cast<const char*>(&item), sizeof item);
+    const auto pipe = MakePathOfKind(path, kind, bytes);
+
+    QByteArray read;
+    QString error;
+    try {
+        if (isTemplate) {
+            TemplateBlock t = SampleTemplate();
+            ReadTemplateFile(path, t);
+            read = QByteArray(reinterpret_cast<const char*>(&t), sizeof t);
+        } else {
+            const ItemBlock back = ReadItemFile(path);
+            read = QByteArray(reinterpret_cast<const char*>(&back), sizeof back);
+        }
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    const QString refusal = QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file");
+    if (RefusedKind(kind)) {
+        QCOMPARE(error, refusal);
+    } else if (kind == QLatin1String("missing file")) {
+        QVERIFY2(error.contains(QStringLiteral("Cannot open")), qPrintable(error));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(read, bytes);
+    }
 }
 
 void TestTemplateFile::extraBytesIgnoredAndVersionKept()

@@ -12,11 +12,13 @@
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
 #include "tests/gui/windowtest.h"
+#include "tests/namedpipe.h"
 #include "vault/text.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,29 +356,50 @@ void TestItemPages::itemExportAndImport()
     dialogs::QueueFileName(longer);
     QTest::mouseClick(page->manImportItem, Qt::LeftButton);
     QCOMPARE(ItemBytes(state.CurrentTemplate.ManualItems[10]), ItemBytes(original));
+
+    // A file name cannot hold "/": the proposal has "-" in its place, and the file keeps the name as typed.
+    page->manItemName->setText(QStringLiteral("Sword/Shield combo"));
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Sword-Shield combo"));
+    const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
+    dialogs::QueueFileName(accepted);
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QVERIFY(QFileInfo(accepted).isFile());
+    QCOMPARE(ReadAll(accepted), ItemBytes(state.CurrentTemplate.ManualItems[10]));
+    QCOMPARE(state.CurrentTemplate.ManualItems[10].Name.bytes(), QByteArray("Sword/Shield combo"));
 }
 
 void TestItemPages::itemImportRefusesBadFiles_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("short file") << 287 << false;
-    QTest::newRow("empty file") << 0 << false;
-    QTest::newRow("missing file") << -1 << false;
-    QTest::newRow("cancelled") << 288 << true;
+    QTest::addColumn<QString>("kind"); // a path that is no regular file (see tests/namedpipe.h)
+    QTest::newRow("short file") << 287 << false << QString();
+    QTest::newRow("empty file") << 0 << false << QString();
+    QTest::newRow("missing file") << -1 << false << QString();
+    QTest::newRow("cancelled") << 288 << true << QString();
+    // Opening a pipe would wait for a writer for good; this one holds a whole item, so an import that opens it
+    // reads that item instead of hanging the test.
+    QTest::newRow("named pipe holding a whole item") << 288 << false << QStringLiteral("named pipe");
+    QTest::newRow("folder") << 0 << false << QStringLiteral("folder");
 }
 
 void TestItemPages::itemImportRefusesBadFiles()
 {
     QFETCH(int, size);
     QFETCH(bool, cancel);
+    QFETCH(QString, kind);
     auto t = rich::Template();
     auto w = Start(*t);
     EditorState& state = w->State();
     ManualEditPage* page = Manual(*w);
     Show(*w, page, 1);
     const QString path = m_home->path() + QStringLiteral("/bad.qmvitem");
-    if (size >= 0)
+    std::unique_ptr<FedPipe> pipe;
+    if (!kind.isEmpty())
+        pipe = MakePathOfKind(path, kind, ItemBytes(state.CurrentTemplate.ManualItems[2]));
+    else if (size >= 0)
         WriteAll(path, QByteArray(size, '\x05'));
     const QByteArray before = rich::Bytes(state.CurrentTemplate);
     dialogs::QueueFileName(cancel ? QString() : path);
@@ -389,6 +412,10 @@ void TestItemPages::itemImportRefusesBadFiles()
         QCOMPARE(dialogs::AskedSoFar().size(), 1);
         QVERIFY2(dialogs::AskedSoFar().last().text.contains(QStringLiteral("bad.qmvitem")),
                  qPrintable(dialogs::AskedSoFar().last().text));
+        if (!kind.isEmpty())
+            QCOMPARE(dialogs::AskedSoFar().last().text, path + QStringLiteral(" is not a regular file"));
+        QCOMPARE(int(state.CurrentSlot), 1);
+        QCOMPARE(page->manItemName->text(), FromCp1252(t->ManualItems[1].Name.view()));
     } else {
         QVERIFY(dialogs::AskedSoFar().isEmpty());
     }

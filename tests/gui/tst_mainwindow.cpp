@@ -9,6 +9,7 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/windowtest.h"
+#include "tests/namedpipe.h"
 #include "vault/records.h"
 #include "vault/text.h"
 
@@ -99,6 +100,7 @@ private slots:
     void newAsksBeforeDiscarding();
     void loadWarnsAboutVersion();
     void loadMovesDefaultWhenChosen();
+    void loadRefusesNamedPipe();
     void saveAsProposesNameAndWrites();
     void exitAndCloseAskOnlyWithChanges_data();
     void exitAndCloseAskOnlyWithChanges();
@@ -268,12 +270,22 @@ void TestMainWindow::defaultTemplateFailsBuiltInInUse_data()
 {
     QTest::addColumn<QString>("defTemp"); // empty: the data folder's Default.qmvtemp
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("piped");     // the file is a named pipe that holds the content
+    QTest::addColumn<QString>("reason"); // in the message
     TemplateBlock badClass = DefaultTemplate();
     badClass.Class = 48;
     badClass.Name.assign("Bad class");
-    QTest::newRow("cut short") << QString() << QByteArray(100, '\0');
-    QTest::newRow("class past the list") << QString() << TemplateBytes(badClass);
-    QTest::newRow("in a folder that does not exist") << QStringLiteral("/no such folder/Mine.qmvtemp") << QByteArray();
+    TemplateBlock whole = DefaultTemplate();
+    whole.Name.assign("Piped");
+    QTest::newRow("cut short") << QString() << QByteArray(100, '\0') << false << QStringLiteral("holds 100 bytes");
+    QTest::newRow("class past the list") << QString() << TemplateBytes(badClass) << false
+                                         << QStringLiteral("class number 48");
+    QTest::newRow("in a folder that does not exist")
+        << QStringLiteral("/no such folder/Mine.qmvtemp") << QByteArray() << false << QStringLiteral("Cannot write");
+    // Opening a pipe would wait for a writer for good; this one holds a whole template, so a reader that opens
+    // it loads that instead of hanging the test.
+    QTest::newRow("a named pipe holding a whole template")
+        << QStringLiteral("/Piped.qmvtemp") << TemplateBytes(whole) << true << QStringLiteral("is not a regular file");
 }
 
 void TestMainWindow::defaultTemplateFailsBuiltInInUse()
@@ -282,13 +294,20 @@ void TestMainWindow::defaultTemplateFailsBuiltInInUse()
     // controls agree; the message names the file and says what to do. File > New does the same.
     QFETCH(QString, defTemp);
     QFETCH(QByteArray, content);
+    QFETCH(bool, piped);
+    QFETCH(QString, reason);
     QVERIFY(QDir().mkpath(DataFolder()));
     QString file = DataFolder() + QStringLiteral("Default.qmvtemp");
-    if (defTemp.isEmpty()) {
-        WriteAll(file, content);
-    } else {
+    if (!defTemp.isEmpty()) {
         file = m_home->path() + defTemp;
         WriteAll(Ini(), "[MAIN]\nDefTemp=" + file.toUtf8() + "\n");
+    }
+    std::unique_ptr<FedPipe> pipe;
+    if (piped) {
+        pipe = std::make_unique<FedPipe>(file, content);
+        QVERIFY(pipe->made());
+    } else if (defTemp.isEmpty()) {
+        WriteAll(file, content);
     }
     auto window = std::make_unique<QmvMain>();
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
@@ -298,6 +317,7 @@ void TestMainWindow::defaultTemplateFailsBuiltInInUse()
     QCOMPARE(dialogs::AskedSoFar().size(), 1);
     const QString message = dialogs::AskedSoFar().at(0).text;
     QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("the built-in template is in use")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("Settings page")), qPrintable(message));
 
@@ -324,6 +344,7 @@ void TestMainWindow::defaultTemplateFailsBuiltInInUse()
     QCOMPARE(dialogs::AskedSoFar().size(), 3);
     QCOMPARE(dialogs::AskedSoFar().at(2).text, message);
     QCOMPARE(TemplateBytes(state.CurrentTemplate), DefaultTemplateBytes());
+    // (A pipe still holds its content for the first reader that opens it.)
     QCOMPARE(ReadAll(file), content);
 }
 
@@ -612,6 +633,20 @@ void TestMainWindow::defaultTemplateButton()
     QCOMPARE(window->State().Settings.DefTemp, chosen);
     QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Mine.qmvtemp"));
     QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + chosen));
+
+    // A named pipe could never be loaded (opening it waits for a writer): it is refused, and the choice stays.
+    const QString piped = m_home->path() + QStringLiteral("/Piped.qmvtemp");
+    FedPipe pipe(piped, QByteArray());
+    QVERIFY(pipe.made());
+    const QByteArray ini = ReadAll(Ini());
+    dialogs::QueueFileName(piped);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).text, piped + QStringLiteral(" is not a regular file"));
+    QCOMPARE(window->State().Settings.DefTemp, chosen);
+    QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Mine.qmvtemp"));
+    QCOMPARE(ReadAll(Ini()), ini);
 }
 
 void TestMainWindow::hintsInStatusBar()
@@ -771,6 +806,42 @@ void TestMainWindow::loadMovesDefaultWhenChosen()
     QCOMPARE(window->State().TemplateFileName, damagedPath);
 }
 
+void TestMainWindow::loadRefusesNamedPipe()
+{
+    // File > Load of a named pipe is refused before the pipe is opened (opening it would wait for a writer
+    // for good), and the unsaved template stays as it was. The pipe holds a whole template, so a load that
+    // opens it reads that template instead of hanging the test.
+    auto window = StartWindow();
+    EditorState& state = window->State();
+    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
+    startTemp->setCurrentIndex(1);
+    emit startTemp->activated(1);
+    Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(41);
+    state.CurrentSlot = 5;
+    QVERIFY(state.TemplateChanged);
+    const QByteArray before = TemplateBytes(state.CurrentTemplate);
+    const QString fileBefore = state.TemplateFileName;
+    const QString defBefore = state.Settings.DefTemp;
+
+    TemplateBlock piped = DefaultTemplate();
+    piped.Name.assign("Piped");
+    const QString path = m_home->path() + QStringLiteral("/piped.qmvtemp");
+    FedPipe pipe(path, TemplateBytes(piped));
+    QVERIFY(pipe.made());
+    dialogs::QueueAnswer(QMessageBox::Yes); // discard the changes
+    dialogs::QueueFileName(path);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+    QCOMPARE(dialogs::AskedSoFar().at(1).text, path + QStringLiteral(" is not a regular file"));
+    QCOMPARE(TemplateBytes(state.CurrentTemplate), before);
+    QCOMPARE(int(state.CurrentSlot), 5);
+    QVERIFY(state.TemplateChanged);
+    QCOMPARE(state.TemplateFileName, fileBefore);
+    QCOMPARE(state.Settings.DefTemp, defBefore);
+    QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Default"));
+}
+
 void TestMainWindow::saveAsProposesNameAndWrites()
 {
     auto window = StartWindow();
@@ -799,6 +870,26 @@ void TestMainWindow::saveAsProposesNameAndWrites()
     QCOMPARE(dialogs::ProposedFileNames().last(), QString());
     // The default template follows Save As only with "Load Previous template on startup".
     QCOMPARE(state.Settings.DefTemp, DataFolder() + QStringLiteral("Default.qmvtemp"));
+
+    // A file name cannot hold "/": the proposal has "-" in its place, and the file keeps the name as typed.
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->clear();
+    name->setFocus();
+    TypeText(name, QStringLiteral("Tank/Healer"));
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Tank-Healer"));
+    const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
+    dialogs::QueueFileName(accepted);
+    Choose(*window, "menSaveAsTemplate");
+    QVERIFY(QFileInfo(accepted).isFile());
+    TemplateBlock back;
+    ReadTemplateFile(accepted, back);
+    QCOMPARE(back.Name.bytes(), QByteArray("Tank/Healer"));
+    // The file chosen holds the name as proposed, so it is proposed again.
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), accepted);
 }
 
 void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()

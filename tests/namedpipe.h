@@ -1,0 +1,105 @@
+// A named pipe for the tests of the file readers. A writer thread waits for a reader, writes whole bytes and
+// closes its end, so a reader that does open the pipe reads them to their end and goes on: a reader that
+// fails to refuse the pipe fails its test instead of hanging it. The destructor opens the reading end itself,
+// which lets a writer still waiting for a reader finish, and then joins it.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class FedPipe
+{
+public:
+    // The bytes must fit in the pipe's buffer (64 KiB), so that a write never waits for a reader.
+    FedPipe(const QString& path, QByteArray bytes) : m_path(QFile::encodeName(path)), m_bytes(std::move(bytes))
+    {
+        // A reader that closes before the end must not end the test run.
+        std::signal(SIGPIPE, SIG_IGN);
+        m_made = m_bytes.size() <= 65536 && ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_writer = std::thread([this] { feed(); });
+    }
+    ~FedPipe()
+    {
+        if (!m_made)
+            return;
+        const int release = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_writer.join();
+        if (release >= 0)
+            ::close(release);
+    }
+    FedPipe(const FedPipe&) = delete;
+    FedPipe& operator=(const FedPipe&) = delete;
+
+    bool made() const { return m_made; }
+
+private:
+    void feed()
+    {
+        const int fd = ::open(m_path.constData(), O_WRONLY); // waits for a reader
+        if (fd < 0)
+            return;
+        qsizetype done = 0;
+        while (done < m_bytes.size()) {
+            const ssize_t n = ::write(fd, m_bytes.constData() + done, static_cast<size_t>(m_bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+    QByteArray m_bytes;
+    bool m_made = false;
+    std::thread m_writer;
+};
+
+// The kinds of path a user can name for reading, for the readers' tables.
+inline QStringList PathKinds()
+{
+    return {QStringLiteral("regular file"), QStringLiteral("link to a regular file"),
+            QStringLiteral("named pipe"),   QStringLiteral("link to a named pipe"),
+            QStringLiteral("folder"),       QStringLiteral("missing file")};
+}
+
+// Whether a reader must refuse that kind of path as not a regular file.
+inline bool RefusedKind(const QString& kind)
+{
+    return kind.contains(QLatin1String("pipe")) || kind == QLatin1String("folder");
+}
+
+// Makes path a path of that kind whose content, where it has one, is bytes (a link points to path + ".target").
+// The pipe returned, if any, must live while the path is read.
+inline std::unique_ptr<FedPipe> MakePathOfKind(const QString& path, const QString& kind, const QByteArray& bytes)
+{
+    const bool link = kind.startsWith(QLatin1String("link"));
+    const QString target = link ? path + QStringLiteral(".target") : path;
+    std::unique_ptr<FedPipe> pipe;
+    if (kind.contains(QLatin1String("pipe"))) {
+        pipe = std::make_unique<FedPipe>(target, bytes);
+        if (!pipe->made())
+            qFatal("cannot make the named pipe %s", qPrintable(target));
+    } else if (kind.contains(QLatin1String("regular"))) {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(target));
+    } else if (kind == QLatin1String("folder")) {
+        if (!QDir().mkpath(target))
+            qFatal("cannot make the folder %s", qPrintable(target));
+    }
+    if (link && !QFile::link(target, path))
+        qFatal("cannot link %s", qPrintable(path));
+    return pipe;
+}
