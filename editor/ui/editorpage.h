@@ -5,6 +5,10 @@
 #include "editor/ui/editorhost.h"
 #include "editor/ui/scopes.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 class EditorPage : public Page
 {
     Q_OBJECT
@@ -28,6 +32,25 @@ inline void CompactList(DropDownList* list, int chars)
 {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(chars);
+}
+
+// The width a label needs for the widest text of a form: `form` with its digits, all alike, each of 0 to 9
+// ("35.0" stands for every cost from "00.0" to "99.9"). A label whose text handlers rewrite is given it, so
+// that no text moves its neighbours or widens the page's column.
+inline int WidestTextWidth(QLabel* label, const QString& form)
+{
+    const QString shown = label->text();
+    int width = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        QString text = form;
+        for (QChar& c : text)
+            if (c.isDigit())
+                c = QChar(digit);
+        label->setText(text);
+        width = std::max(width, label->sizeHint().width());
+    }
+    label->setText(shown);
+    return width;
 }
 
 // A page loader's scope: ControlsLoading set and the page's painting suspended, both undone also when a step

@@ -28,6 +28,8 @@ namespace
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
 const QString ZeroCost = QStringLiteral("0.0");
+// Every cost, charge, capacity and overcharge the summary shows lies below 100, the bonus level at most 50.
+const QString FigureForm = QStringLiteral("00.0");
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
 
@@ -227,6 +229,10 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         infoGrid->addWidget(new QLabel(caption, info), line, 0);
         infoGrid->addWidget(label, line++, 1);
     }
+    // The figures keep one width whatever they read, so that their column stays right-aligned and put.
+    for (QLabel* label : {scGem[0], scGem[1], scGem[2], scGem[3], scHighGem, scCurrentCharge, scImbueCap,
+                          scMaxOvercharge, scBonusLevel})
+        label->setFixedWidth(WidestTextWidth(label, FigureForm));
     auto* note = new QLabel(tr("*BLV may not be precise*"), info);
     QFont small = note->font();
     small.setItalic(true);

@@ -1,6 +1,8 @@
 // The main window started in-process on a temporary data folder: start-up, settings, the File menu, the
 // refresh entries, the error dialog and the frame. Dialogs are answered through the dialog hooks.
 #include "editor/datafolder.h"
+#include "editor/gemtables.h"
+#include "editor/itemedit.h"
 #include "editor/settings.h"
 #include "editor/templatefile.h"
 #include "editor/ui/application.h"
@@ -35,6 +37,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -47,6 +50,13 @@ QByteArray BuiltInVaultBytes()
 QByteArray TemplateBytes(const TemplateBlock& t)
 {
     return QByteArray(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// A user's choice in a drop-down list.
+void Pick(DropDownList* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 // The lines of the settings file's MAIN section, as written.
@@ -172,21 +182,89 @@ void TestMainWindow::firstStartOnEmptyFolder()
 void TestMainWindow::columnsFitAtMinimumSize()
 {
     // At the minimum size every item page fits the middle column, so the right column keeps its 400 pixels
-    // inside the window instead of being pushed past its edge.
+    // inside the window instead of being pushed past its edge; no text a handler sets moves it, however long.
     auto window = StartWindow();
     window->resize(window->minimumSize());
     QTest::qWait(50);
     QCOMPARE(window->width(), 1024);
-    for (int i = 0; i < window->pgItems()->count(); ++i) {
-        QWidget* page = window->pgItems()->widget(i);
-        QVERIFY2(page->minimumSizeHint().width() <= window->pgItems()->width(),
-                 qPrintable(page->objectName() + QStringLiteral(" needs %1 of %2")
-                                                     .arg(page->minimumSizeHint().width())
-                                                     .arg(window->pgItems()->width())));
-    }
-    const QRect right(window->pgStats()->mapTo(window.get(), QPoint(0, 0)), window->pgStats()->size());
+    const auto rightColumn = [&] {
+        return QRect(window->pgStats()->mapTo(window.get(), QPoint(0, 0)), window->pgStats()->size());
+    };
+    const QRect right = rightColumn();
     QVERIFY2(right.right() <= window->width() - 1, qPrintable(QString::number(right.right())));
     QCOMPARE(right.width(), 400);
+    // What is wrong with the columns once the layout has settled; empty when nothing is. Every page must fit
+    // the room the page in front has.
+    const auto columnFault = [&](const QString& step) -> QString {
+        QCoreApplication::processEvents();
+        const int room = window->pgItems()->currentWidget()->width();
+        for (int i = 0; i < window->pgItems()->count(); ++i) {
+            const QWidget* page = window->pgItems()->widget(i);
+            if (page->minimumSizeHint().width() > room)
+                return step + QStringLiteral(": %1 needs %2 of %3")
+                                  .arg(page->objectName())
+                                  .arg(page->minimumSizeHint().width())
+                                  .arg(room);
+        }
+        if (rightColumn() != right)
+            return step + QStringLiteral(": the right column moved to x = %1").arg(rightColumn().x());
+        return QString();
+    };
+    QString fault;
+    QVERIFY2((fault = columnFault(QStringLiteral("start"))).isEmpty(), qPrintable(fault));
+
+    const auto show = [&](const char* page) {
+        window->pgItems()->setActivePage(Find<Page>(window.get(), QString::fromLatin1(page)));
+    };
+    // The count of a vault of 2^32 - 1 records, more than a test can search.
+    show("tVaultItems");
+    Find<QLabel>(window.get(), "lItemCount")->setText(QStringLiteral("4294967295 items found"));
+    QVERIFY2((fault = columnFault(QStringLiteral("item count"))).isEmpty(), qPrintable(fault));
+
+    // The widest imbue cost, and of equal widths the highest, as the user picks it.
+    const QFontMetrics metrics(Find<QLabel>(window.get(), "lGemImbueCost")->font());
+    int archtype = 0, stat = 0, grade = 0, width = -1;
+    float cost = 0;
+    for (int a = 1; a <= codes::GemArchtypeCount - 1; ++a) {
+        for (int s = 1; s < static_cast<int>(gems::SpellcraftStats(a).size()); ++s) {
+            for (int g = 0; g < static_cast<int>(gems::GemValueChoices(a, s).size()); ++g) {
+                const QString text = CalcImbueCostNDX(a, s, g);
+                const int w = metrics.horizontalAdvance(text);
+                if (w > width || (w == width && CostNumber(text) > cost))
+                    std::tie(archtype, stat, grade, width, cost) = std::tuple(a, s, g, w, CostNumber(text));
+            }
+        }
+    }
+    // Strength 29 first: the case that once pushed the column.
+    show("tOmnicraft");
+    for (const auto& [a, s, g] : {std::tuple(1, 1, 9), std::tuple(archtype, stat, grade)}) {
+        Pick(Find<DropDownList>(window.get(), "omniArch"), a);
+        Pick(Find<DropDownList>(window.get(), "omniGemSelect"), s);
+        Pick(Find<DropDownList>(window.get(), "omniGemValue"), g);
+        QVERIFY2((fault = columnFault(Find<QLabel>(window.get(), "lGemImbueCost")->text())).isEmpty(),
+                 qPrintable(fault));
+    }
+
+    // A spellcrafted item of four such gems and three fifth-slot bonuses: the highest charge and bonus level.
+    show("tCrafting");
+    for (int n = 1; n <= GemCount; ++n) {
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scArch%1").arg(n)), archtype);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scStat%1").arg(n)), stat);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scVal%1").arg(n)), grade);
+    }
+    for (int n = 1; n <= FifthCount; ++n) {
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scFifthSelect%1").arg(n)), 1);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scFifth%1").arg(n)), 1);
+        Find<QSpinBox>(window.get(), QStringLiteral("scFifthVal%1").arg(n))->setValue(127);
+    }
+    QCOMPARE(Find<QLabel>(window.get(), "scBonusLevel")->text(), QStringLiteral("50"));
+    QCOMPARE(Find<QLabel>(window.get(), "scCurrentCharge")->text(), OneDecimal(cost * 5 / 2));
+    QVERIFY2((fault = columnFault(QStringLiteral("spellcraft summary"))).isEmpty(), qPrintable(fault));
+
+    for (const char* page : {"tItemFilters", "tManEditTab", "tOmnicraft"}) {
+        show(page);
+        QVERIFY2((fault = columnFault(QString::fromLatin1(page))).isEmpty(), qPrintable(fault));
+    }
 }
 
 void TestMainWindow::laterStartKeepsFiles()
