@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <initializer_list>
 
 class EditorPage : public Page
 {
@@ -32,6 +33,18 @@ inline void CompactList(DropDownList* list, int chars)
 {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(chars);
+}
+
+// Tab moves through `controls` in the order given: each is put right after the one before it in the focus
+// chain. A page builds some controls ahead of the rows they stand below; this gives Tab the reading order.
+inline void FollowInTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 // The width a label needs for the widest text of a form: `form` with its digits, all alike, each of 0 to 9

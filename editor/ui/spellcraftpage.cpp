@@ -264,6 +264,8 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     layout->addLayout(gemGrid);
     layout->addLayout(lower, 1);
     layout->addLayout(buttons);
+    // The pick list and the buttons are made before the gem rows above them.
+    FollowInTabOrder({scFifthVal.back(), scOmniList, scPlaceOmniGem, scResetItem, btnHeraldSC});
 
     connect(scItemName, &QLineEdit::textChanged, this, Guarded([this] { scItemNameEditingDone(scItemName); }));
     connect(scItemLevel, &DropDownList::userChanged, this, Guarded([this] { scItemLevelChange(scItemLevel); }));

@@ -10,6 +10,7 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
+#include "tests/gui/richtemplate.h"
 #include "tests/gui/windowtest.h"
 #include "vault/records.h"
 #include "vault/text.h"
@@ -59,6 +60,33 @@ void Pick(DropDownList* box, int index)
     emit box->activated(index);
 }
 
+// A control's place in its window.
+QRect Place(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// Whether `b` comes after `a` in reading order: on the same row (their vertical extents overlap) and to its
+// right, or below it.
+bool ComesAfter(const QWidget* a, const QWidget* b)
+{
+    const QRect p = Place(a);
+    const QRect q = Place(b);
+    const bool sameRow = p.top() <= q.bottom() && q.top() <= p.bottom();
+    return sameRow ? q.left() > p.left() : q.top() > p.top();
+}
+
+QString Described(const QWidget* w)
+{
+    const QRect p = Place(w);
+    return QStringLiteral("%1 at (%2, %3) %4x%5")
+        .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+        .arg(p.x())
+        .arg(p.y())
+        .arg(p.width())
+        .arg(p.height());
+}
+
 // The lines of the settings file's MAIN section, as written.
 QStringList IniLines(const QString& path)
 {
@@ -88,6 +116,8 @@ private slots:
     void firstStartOnEmptyFolder();
     void laterStartKeepsFiles();
     void columnsFitAtMinimumSize();
+    void tabFollowsVisualOrder_data();
+    void tabFollowsVisualOrder();
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
     void unreadableSettingsStillShowWindow();
@@ -265,6 +295,76 @@ void TestMainWindow::columnsFitAtMinimumSize()
         show(page);
         QVERIFY2((fault = columnFault(QString::fromLatin1(page))).isEmpty(), qPrintable(fault));
     }
+}
+
+void TestMainWindow::tabFollowsVisualOrder_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<int>("slot");
+    // The rich template's slot whose item enables most of the page's controls.
+    QTest::newRow("template band") << QStringLiteral("gbTemplateData") << 0;
+    QTest::newRow("Filters") << QStringLiteral("tItemFilters") << 0;
+    QTest::newRow("Vault") << QStringLiteral("tVaultItems") << 0;
+    QTest::newRow("Manual Edit") << QStringLiteral("tManEditTab") << 1;
+    QTest::newRow("Spellcraft") << QStringLiteral("tCrafting") << 2;
+    QTest::newRow("Omnicraft") << QStringLiteral("tOmnicraft") << 2;
+    QTest::newRow("Stats") << QStringLiteral("tStatTab") << 0;
+    QTest::newRow("Report") << QStringLiteral("tReport") << 0;
+    QTest::newRow("Settings") << QStringLiteral("tSettings") << 0;
+}
+
+void TestMainWindow::tabFollowsVisualOrder()
+{
+    // From the area's first control, Tab reaches every control of the area that can take the focus, each
+    // one on the same row to the right of the one before or below it.
+    QFETCH(QString, area);
+    QFETCH(int, slot);
+    auto window = StartWindow();
+    const QString path = m_home->path() + QStringLiteral("/rich.qmvtemp");
+    QVERIFY(rich::Write(path, *rich::Template()));
+    window->LoadTemplate(path, window.get());
+    window->State().CurrentSlot = static_cast<std::uint8_t>(slot);
+    QWidget* box = Find<QWidget>(window.get(), area);
+    if (auto* page = qobject_cast<Page*>(box)) {
+        PageControl* pages = window->pgItems()->indexOf(page) >= 0 ? window->pgItems() : window->pgStats();
+        if (pages->activePage() == page)
+            pages->hideAndShowActivePage();
+        else
+            pages->setActivePage(page);
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    QList<QWidget*> controls;
+    for (QWidget* w : box->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(window.get()) &&
+            w->isEnabled())
+            controls.append(w);
+    QVERIFY(controls.size() >= 3);
+    QWidget* first = controls.first();
+    for (QWidget* w : controls)
+        if (ComesAfter(w, first))
+            first = w;
+    first->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    QList<QWidget*> reached{first};
+    while (reached.size() <= controls.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        // An editable memo keeps its Tab; leaving the area ends the walk.
+        if (next == reached.last() || !box->isAncestorOf(next))
+            break;
+        QVERIFY2(ComesAfter(reached.last(), next),
+                 qPrintable(Described(next) + QStringLiteral(" follows ") + Described(reached.last())));
+        QVERIFY2(!reached.contains(next), qPrintable(Described(next)));
+        reached.append(next);
+    }
+    QStringList missed;
+    for (QWidget* w : controls)
+        if (!reached.contains(w))
+            missed.append(Described(w));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not reached: ") + missed.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::laterStartKeepsFiles()
