@@ -5,6 +5,11 @@
 #include "editor/ui/editorhost.h"
 #include "editor/ui/scopes.h"
 
+#include <QLabel>
+
+#include <algorithm>
+#include <initializer_list>
+
 class EditorPage : public Page
 {
     Q_OBJECT
@@ -28,6 +33,37 @@ inline void CompactList(DropDownList* list, int chars)
 {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(chars);
+}
+
+// Tab moves through `controls` in the order given: each is put right after the one before it in the focus
+// chain. A page builds some controls ahead of the rows they stand below; this gives Tab the reading order.
+inline void FollowInTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+// The width a label needs for the widest text of a form: `form` with its digits, all alike, each of 0 to 9
+// ("35.0" stands for every cost from "00.0" to "99.9"). A label whose text handlers rewrite is given it, so
+// that no text moves its neighbours or widens the page's column.
+inline int WidestTextWidth(QLabel* label, const QString& form)
+{
+    const QString shown = label->text();
+    int width = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        QString text = form;
+        for (QChar& c : text)
+            if (c.isDigit())
+                c = QChar(digit);
+        label->setText(text);
+        width = std::max(width, label->sizeHint().width());
+    }
+    label->setText(shown);
+    return width;
 }
 
 // A page loader's scope: ControlsLoading set and the page's painting suspended, both undone also when a step

@@ -142,6 +142,8 @@ FiltersPage::FiltersPage(EditorHost& host, QWidget* parent)
     bottom->addWidget(fClearFilters);
     layout->addLayout(bottom);
     layout->addStretch();
+    // The bottom row is made before the stat filter rows above it.
+    FollowInTabOrder({fStatVal.back(), cbLockSlotFilter, fClearFilters});
 
     for (DropDownList* list : {fSlotFilter, fClassFilter, fRealmFilter, fArmorFilter, fQualityFilter, fProcFilter,
                                fStatFilter[0], fStatFilter[1], fStatFilter[2], fStatFilter[3]})

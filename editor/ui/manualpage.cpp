@@ -136,6 +136,9 @@ ManualEditPage::ManualEditPage(EditorHost& host, QWidget* parent)
     layout->addLayout(buttons);
     layout->addStretch();
 
+    // The buttons are made before the rows above them.
+    FollowInTabOrder({manProcArch.back(), manResetItem, manImportItem, manExportItem});
+
     connect(manItemName, &QLineEdit::textChanged, this, Guarded([this] { manItemNameEditingDone(manItemName); }));
     connect(manResetItem, &QPushButton::clicked, this, Guarded([this] { manResetItemClick(manResetItem); }));
     connect(manImportItem, &QPushButton::clicked, this, Guarded([this] { manImportItemClick(manImportItem); }));

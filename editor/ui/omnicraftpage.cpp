@@ -42,7 +42,7 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
     omniArch->setItemIndex(0);
     CompactList(omniArch, 9);
     CompactList(omniGemSelect, 12);
-    CompactList(omniGemValue, 3);
+    CompactList(omniGemValue, 5);
     for (DropDownList* box : {omniGemSelect, omniGemValue}) {
         box->setLines({QStringLiteral("<Select>")});
         box->setItemIndex(0);
@@ -100,16 +100,19 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
     editorGrid->setHorizontalSpacing(3);
     editorGrid->setVerticalSpacing(2);
     editorGrid->addWidget(omniArch, 0, 0);
-    editorGrid->addWidget(omniGemSelect, 0, 1, 1, 2);
-    editorGrid->addWidget(omniGemValue, 1, 0);
+    editorGrid->addWidget(omniGemSelect, 0, 1);
+    // The value box asks only for room for "<Select>" and the cost keeps the width of the widest cost, so
+    // that the row fits the middle column whatever gem is chosen.
+    lGemImbueCost->setFixedWidth(WidestTextWidth(lGemImbueCost, QStringLiteral("00.0")));
     auto* costRow = new QHBoxLayout;
+    costRow->addWidget(omniGemValue);
     costRow->addWidget(new QLabel(tr("Gem Imbue Cost : "), editor));
     costRow->addWidget(lGemImbueCost);
     costRow->addStretch();
-    editorGrid->addLayout(costRow, 1, 1);
-    editorGrid->addWidget(omniAddGem, 1, 2);
+    costRow->addWidget(omniAddGem);
+    editorGrid->addLayout(costRow, 1, 0, 1, 2);
     editorGrid->setColumnStretch(0, 2);
-    editorGrid->setColumnStretch(1, 2);
+    editorGrid->setColumnStretch(1, 3);
     for (QWidget* w :
          {static_cast<QWidget*>(omniArch), static_cast<QWidget*>(omniGemSelect), static_cast<QWidget*>(omniGemValue),
           static_cast<QWidget*>(lGemImbueCost), static_cast<QWidget*>(omniAddGem)})

@@ -68,6 +68,8 @@ ReportPage::ReportPage(EditorHost& host, QWidget* parent)
     layout->addLayout(web);
     layout->addLayout(actions);
     layout->addWidget(ReportBox, 1);
+    // The report is made before the buttons above it.
+    FollowInTabOrder({cbReportEditing, bHerald, bPasteBin, bRepRefresh, bRepCopy, bSaveReport, ReportBox});
 
     connect(bRepRefresh, &QPushButton::clicked, this, Guarded([this] { bRepRefreshClick(bRepRefresh); }));
     connect(bRepCopy, &QPushButton::clicked, this, Guarded([this] { bRepCopyClick(bRepCopy); }));

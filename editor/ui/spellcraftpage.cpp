@@ -30,6 +30,8 @@ const QString EmptySlot = QStringLiteral("<Empty Slot>");
 // The user enters no more of a name than the record keeps.
 constexpr int ItemNameCapacity = sizeof(CraftBlock::Name.Chars);
 const QString ZeroCost = QStringLiteral("0.0");
+// Every cost, charge, capacity and overcharge the summary shows lies below 100, the bonus level at most 50.
+const QString FigureForm = QStringLiteral("00.0");
 const QColor ChargeOk(0, 0, 255);
 const QColor ChargeOver(255, 0, 0);
 
@@ -230,6 +232,10 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
         infoGrid->addWidget(new QLabel(caption, info), line, 0);
         infoGrid->addWidget(label, line++, 1);
     }
+    // The figures keep one width whatever they read, so that their column stays right-aligned and put.
+    for (QLabel* label : {scGem[0], scGem[1], scGem[2], scGem[3], scHighGem, scCurrentCharge, scImbueCap,
+                          scMaxOvercharge, scBonusLevel})
+        label->setFixedWidth(WidestTextWidth(label, FigureForm));
     auto* note = new QLabel(tr("*BLV may not be precise*"), info);
     QFont small = note->font();
     small.setItalic(true);
@@ -261,6 +267,8 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     layout->addLayout(gemGrid);
     layout->addLayout(lower, 1);
     layout->addLayout(buttons);
+    // The pick list and the buttons are made before the gem rows above them.
+    FollowInTabOrder({scFifthVal.back(), scOmniList, scPlaceOmniGem, scResetItem, btnHeraldSC});
 
     connect(scItemName, &QLineEdit::textChanged, this, Guarded([this] { scItemNameEditingDone(scItemName); }));
     connect(scItemLevel, &DropDownList::userChanged, this, Guarded([this] { scItemLevelChange(scItemLevel); }));

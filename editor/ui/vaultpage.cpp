@@ -60,6 +60,11 @@ QString UtilityText(float utility)
     return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral(".00");
 }
 
+QString ItemCountText(qint64 count)
+{
+    return QString::number(count) + QStringLiteral(" items found");
+}
+
 QString SlotTypeLine(int slotType)
 {
     static const char* const names[19] = {"Unfiltered",
@@ -180,6 +185,8 @@ VaultPage::VaultPage(EditorHost& host, QWidget* parent)
     SetLongHint(eNameFilter, tr("If you would like to filter by the item's name, enter part of the name here."));
     bNameSearch->setObjectName(QStringLiteral("bNameSearch"));
     lItemCount->setObjectName(QStringLiteral("lItemCount"));
+    // Room for the count of the largest vault a record number can reach (2^32 - 1 records).
+    lItemCount->setMinimumWidth(WidestTextWidth(lItemCount, ItemCountText(Q_INT64_C(4294967295))));
     SetLongHint(lItemCount, tr("How many items match your current filters."));
     vItemList->setLines({EmptySlot});
     vItemList->setItemIndex(0);
@@ -332,7 +339,7 @@ void VaultPage::GetVaultList(QObject*)
         vItemList->setItemIndex(-1);
         vItemIDList->setItemIndex(-1);
     }
-    lItemCount->setText(QString::number(hits.size()) + QStringLiteral(" items found"));
+    lItemCount->setText(ItemCountText(hits.size()));
 }
 
 void VaultPage::ShowMiniReport()

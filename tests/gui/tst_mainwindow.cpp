@@ -1,6 +1,8 @@
 // The main window started in-process on a temporary data folder: start-up, settings, the File menu, the
 // refresh entries, the error dialog and the frame. Dialogs are answered through the dialog hooks.
 #include "editor/datafolder.h"
+#include "editor/gemtables.h"
+#include "editor/itemedit.h"
 #include "editor/settings.h"
 #include "editor/templatefile.h"
 #include "editor/ui/application.h"
@@ -8,6 +10,7 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
+#include "tests/gui/richtemplate.h"
 #include "tests/gui/windowtest.h"
 #include "tests/namedpipe.h"
 #include "vault/records.h"
@@ -36,6 +39,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 
 namespace
 {
@@ -48,6 +52,40 @@ QByteArray BuiltInVaultBytes()
 QByteArray TemplateBytes(const TemplateBlock& t)
 {
     return QByteArray(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// A user's choice in a drop-down list.
+void Pick(DropDownList* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// A control's place in its window.
+QRect Place(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+// Whether `b` comes after `a` in reading order: on the same row (their vertical extents overlap) and to its
+// right, or below it.
+bool ComesAfter(const QWidget* a, const QWidget* b)
+{
+    const QRect p = Place(a);
+    const QRect q = Place(b);
+    const bool sameRow = p.top() <= q.bottom() && q.top() <= p.bottom();
+    return sameRow ? q.left() > p.left() : q.top() > p.top();
+}
+
+QString Described(const QWidget* w)
+{
+    const QRect p = Place(w);
+    return QStringLiteral("%1 at (%2, %3) %4x%5")
+        .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+        .arg(p.x())
+        .arg(p.y())
+        .arg(p.width())
+        .arg(p.height());
 }
 
 // The lines of the settings file's MAIN section, as written.
@@ -79,6 +117,8 @@ private slots:
     void firstStartOnEmptyFolder();
     void laterStartKeepsFiles();
     void columnsFitAtMinimumSize();
+    void tabFollowsVisualOrder_data();
+    void tabFollowsVisualOrder();
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
     void unreadableSettingsStillShowWindow();
@@ -175,21 +215,159 @@ void TestMainWindow::firstStartOnEmptyFolder()
 void TestMainWindow::columnsFitAtMinimumSize()
 {
     // At the minimum size every item page fits the middle column, so the right column keeps its 400 pixels
-    // inside the window instead of being pushed past its edge.
+    // inside the window instead of being pushed past its edge; no text a handler sets moves it, however long.
     auto window = StartWindow();
     window->resize(window->minimumSize());
     QTest::qWait(50);
     QCOMPARE(window->width(), 1024);
-    for (int i = 0; i < window->pgItems()->count(); ++i) {
-        QWidget* page = window->pgItems()->widget(i);
-        QVERIFY2(page->minimumSizeHint().width() <= window->pgItems()->width(),
-                 qPrintable(page->objectName() + QStringLiteral(" needs %1 of %2")
-                                                     .arg(page->minimumSizeHint().width())
-                                                     .arg(window->pgItems()->width())));
-    }
-    const QRect right(window->pgStats()->mapTo(window.get(), QPoint(0, 0)), window->pgStats()->size());
+    const auto rightColumn = [&] {
+        return QRect(window->pgStats()->mapTo(window.get(), QPoint(0, 0)), window->pgStats()->size());
+    };
+    const QRect right = rightColumn();
     QVERIFY2(right.right() <= window->width() - 1, qPrintable(QString::number(right.right())));
     QCOMPARE(right.width(), 400);
+    // What is wrong with the columns once the layout has settled; empty when nothing is. Every page must fit
+    // the room the page in front has.
+    const auto columnFault = [&](const QString& step) -> QString {
+        QCoreApplication::processEvents();
+        const int room = window->pgItems()->currentWidget()->width();
+        for (int i = 0; i < window->pgItems()->count(); ++i) {
+            const QWidget* page = window->pgItems()->widget(i);
+            if (page->minimumSizeHint().width() > room)
+                return step + QStringLiteral(": %1 needs %2 of %3")
+                                  .arg(page->objectName())
+                                  .arg(page->minimumSizeHint().width())
+                                  .arg(room);
+        }
+        if (rightColumn() != right)
+            return step + QStringLiteral(": the right column moved to x = %1").arg(rightColumn().x());
+        return QString();
+    };
+    QString fault;
+    QVERIFY2((fault = columnFault(QStringLiteral("start"))).isEmpty(), qPrintable(fault));
+
+    const auto show = [&](const char* page) {
+        window->pgItems()->setActivePage(Find<Page>(window.get(), QString::fromLatin1(page)));
+    };
+    // The count of a vault of 2^32 - 1 records, more than a test can search.
+    show("tVaultItems");
+    Find<QLabel>(window.get(), "lItemCount")->setText(QStringLiteral("4294967295 items found"));
+    QVERIFY2((fault = columnFault(QStringLiteral("item count"))).isEmpty(), qPrintable(fault));
+
+    // The widest imbue cost, and of equal widths the highest, as the user picks it.
+    const QFontMetrics metrics(Find<QLabel>(window.get(), "lGemImbueCost")->font());
+    int archtype = 0, stat = 0, grade = 0, width = -1;
+    float cost = 0;
+    for (int a = 1; a <= codes::GemArchtypeCount - 1; ++a) {
+        for (int s = 1; s < static_cast<int>(gems::SpellcraftStats(a).size()); ++s) {
+            for (int g = 0; g < static_cast<int>(gems::GemValueChoices(a, s).size()); ++g) {
+                const QString text = CalcImbueCostNDX(a, s, g);
+                const int w = metrics.horizontalAdvance(text);
+                if (w > width || (w == width && CostNumber(text) > cost))
+                    std::tie(archtype, stat, grade, width, cost) = std::tuple(a, s, g, w, CostNumber(text));
+            }
+        }
+    }
+    // Strength 29 first: the case that once pushed the column.
+    show("tOmnicraft");
+    for (const auto& [a, s, g] : {std::tuple(1, 1, 9), std::tuple(archtype, stat, grade)}) {
+        Pick(Find<DropDownList>(window.get(), "omniArch"), a);
+        Pick(Find<DropDownList>(window.get(), "omniGemSelect"), s);
+        Pick(Find<DropDownList>(window.get(), "omniGemValue"), g);
+        QVERIFY2((fault = columnFault(Find<QLabel>(window.get(), "lGemImbueCost")->text())).isEmpty(),
+                 qPrintable(fault));
+    }
+
+    // A spellcrafted item of four such gems and three fifth-slot bonuses: the highest charge and bonus level.
+    show("tCrafting");
+    for (int n = 1; n <= GemCount; ++n) {
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scArch%1").arg(n)), archtype);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scStat%1").arg(n)), stat);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scVal%1").arg(n)), grade);
+    }
+    for (int n = 1; n <= FifthCount; ++n) {
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scFifthSelect%1").arg(n)), 1);
+        Pick(Find<DropDownList>(window.get(), QStringLiteral("scFifth%1").arg(n)), 1);
+        Find<QSpinBox>(window.get(), QStringLiteral("scFifthVal%1").arg(n))->setValue(127);
+    }
+    QCOMPARE(Find<QLabel>(window.get(), "scBonusLevel")->text(), QStringLiteral("50"));
+    QCOMPARE(Find<QLabel>(window.get(), "scCurrentCharge")->text(), OneDecimal(cost * 5 / 2));
+    QVERIFY2((fault = columnFault(QStringLiteral("spellcraft summary"))).isEmpty(), qPrintable(fault));
+
+    for (const char* page : {"tItemFilters", "tManEditTab", "tOmnicraft"}) {
+        show(page);
+        QVERIFY2((fault = columnFault(QString::fromLatin1(page))).isEmpty(), qPrintable(fault));
+    }
+}
+
+void TestMainWindow::tabFollowsVisualOrder_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<int>("slot");
+    // The rich template's slot whose item enables most of the page's controls.
+    QTest::newRow("template band") << QStringLiteral("gbTemplateData") << 0;
+    QTest::newRow("Filters") << QStringLiteral("tItemFilters") << 0;
+    QTest::newRow("Vault") << QStringLiteral("tVaultItems") << 0;
+    QTest::newRow("Manual Edit") << QStringLiteral("tManEditTab") << 1;
+    QTest::newRow("Spellcraft") << QStringLiteral("tCrafting") << 2;
+    QTest::newRow("Omnicraft") << QStringLiteral("tOmnicraft") << 2;
+    QTest::newRow("Stats") << QStringLiteral("tStatTab") << 0;
+    QTest::newRow("Report") << QStringLiteral("tReport") << 0;
+    QTest::newRow("Settings") << QStringLiteral("tSettings") << 0;
+}
+
+void TestMainWindow::tabFollowsVisualOrder()
+{
+    // From the area's first control, Tab reaches every control of the area that can take the focus, each
+    // one on the same row to the right of the one before or below it.
+    QFETCH(QString, area);
+    QFETCH(int, slot);
+    auto window = StartWindow();
+    const QString path = m_home->path() + QStringLiteral("/rich.qmvtemp");
+    QVERIFY(rich::Write(path, *rich::Template()));
+    window->LoadTemplate(path, window.get());
+    window->State().CurrentSlot = static_cast<std::uint8_t>(slot);
+    QWidget* box = Find<QWidget>(window.get(), area);
+    if (auto* page = qobject_cast<Page*>(box)) {
+        PageControl* pages = window->pgItems()->indexOf(page) >= 0 ? window->pgItems() : window->pgStats();
+        if (pages->activePage() == page)
+            pages->hideAndShowActivePage();
+        else
+            pages->setActivePage(page);
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    QList<QWidget*> controls;
+    for (QWidget* w : box->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(window.get()) &&
+            w->isEnabled())
+            controls.append(w);
+    QVERIFY(controls.size() >= 3);
+    QWidget* first = controls.first();
+    for (QWidget* w : controls)
+        if (ComesAfter(w, first))
+            first = w;
+    first->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    QList<QWidget*> reached{first};
+    while (reached.size() <= controls.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        // An editable memo keeps its Tab; leaving the area ends the walk.
+        if (next == reached.last() || !box->isAncestorOf(next))
+            break;
+        QVERIFY2(ComesAfter(reached.last(), next),
+                 qPrintable(Described(next) + QStringLiteral(" follows ") + Described(reached.last())));
+        QVERIFY2(!reached.contains(next), qPrintable(Described(next)));
+        reached.append(next);
+    }
+    QStringList missed;
+    for (QWidget* w : controls)
+        if (!reached.contains(w))
+            missed.append(Described(w));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not reached: ") + missed.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::laterStartKeepsFiles()
