@@ -282,36 +282,63 @@ JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
 void JsonExport::findBreaks(qsizetype from, qsizetype to)
 {
     const char* data = m_bytes.constData();
-    // Every CR and LF ends a line but the LF of a CR LF pair.
+    BracketCount count = m_brackets; // a local copy stays in registers while the ends are stored
+    // Every CR and LF ends a line but the LF of a CR LF pair; that LF ends an empty line for the bracket count,
+    // which counts nothing for it.
     auto lineBreak = [&](qsizetype at) {
+        count.lineEnd();
         if (data[at] == '\r' || at == 0 || data[at - 1] != '\r')
             m_ends.push_back(at);
     };
     qsizetype i = from;
 #if defined(__SSE2__)
-    // 64 bytes a step: lines are short, so a wider step wastes little and loops less.
+    // 64 bytes a step: lines are short, so a wider step wastes little and loops less. The same step marks the
+    // non-blank bytes, so a line's first and last of them are found from the marks, with no walk over its
+    // indent.
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    auto breaks16 = [&](qsizetype at) {
+    const __m128i space = _mm_set1_epi8(' ');
+    auto marks16 = [&](qsizetype at, std::uint64_t& nonBlank) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        nonBlank = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space))) & 0xFFFFu;
         return static_cast<std::uint64_t>(
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
     };
+    // The non-blank bytes among `marks` (bits of the step at `at`), all of one line.
+    auto run = [&](qsizetype at, std::uint64_t marks) {
+        count.nonBlankRun(data[at + std::countr_zero(marks)], data[at + 63 - std::countl_zero(marks)]);
+    };
     for (; to - i >= 64; i += 64) {
-        std::uint64_t bits = breaks16(i) | breaks16(i + 16) << 16 | breaks16(i + 32) << 32 | breaks16(i + 48) << 48;
+        std::uint64_t n0, n1, n2, n3;
+        std::uint64_t bits =
+            marks16(i, n0) | marks16(i + 16, n1) << 16 | marks16(i + 32, n2) << 32 | marks16(i + 48, n3) << 48;
+        std::uint64_t nonBlank = n0 | n1 << 16 | n2 << 32 | n3 << 48;
         while (bits != 0) {
-            lineBreak(i + std::countr_zero(bits));
+            const int at = std::countr_zero(bits);
+            const std::uint64_t before = nonBlank & ((std::uint64_t{1} << at) - 1);
+            if (before != 0) {
+                run(i, before);
+                nonBlank ^= before;
+            }
+            lineBreak(i + at);
             bits &= bits - 1;
         }
+        if (nonBlank != 0)
+            run(i, nonBlank);
     }
 #endif
-    for (; i < to; ++i)
+    for (; i < to; ++i) {
         if (data[i] == '\n' || data[i] == '\r')
             lineBreak(i);
+        else if (!isBlank(data[i]))
+            count.nonBlankRun(data[i], data[i]);
+    }
+    m_brackets = count;
 }
 
 void JsonExport::endLastLine()
 {
+    m_brackets.lineEnd();
     const qsizetype size = m_bytes.size();
     if (size > 0 && (m_ends.empty() || afterBreak(m_ends.back()) < size))
         m_ends.push_back(size);
@@ -617,24 +644,19 @@ private:
         m_classified = to;
     }
 
-    // The export ends with the "]" that closes its item list, at the indent of the line that opened it;
-    // anything else was cut off (a cut inside an item would otherwise lose data without a word).
+    // In the export's layout a bracket that opens a list or object ends its line and one that closes it begins
+    // its line, so a complete export has closed all it opened by its last non-blank line, whatever its top
+    // level holds; one cut off inside leaves some open (and would otherwise lose items without a word).
     void checkNotCutOff() const
     {
-        qsizetype first = 0;
-        while (first < m_n && trimmed(m_lines.line(first)).isEmpty())
-            ++first;
+        if (m_lines.openAtEnd() <= 0)
+            return;
         qsizetype last = m_n - 1;
-        while (last > first && trimmed(m_lines.line(last)).isEmpty())
+        while (last > 0 && trimmed(m_lines.line(last)).isEmpty())
             --last;
-        const QByteArrayView end = m_lines.line(last);
-        const QByteArrayView opening = m_lines.line(first);
-        const qsizetype indent = trimmed(end).data() - end.data();
-        const bool closes = last > first && trimmed(end) == "]" && indent == trimmed(opening).data() - opening.data();
-        if (!closes)
-            fail(last, QStringLiteral("the export is cut off after this line; expected its last line to be the "
-                                      "\"]\" that closes the item list, found \"%1\"")
-                           .arg(excerpt(end)));
+        fail(last, QStringLiteral("the export is cut off after this line, \"%1\"; a list or object opened above "
+                                  "it is never closed")
+                       .arg(excerpt(m_lines.line(last))));
     }
 
     // The next line on or after `l` that a bonus or ability list acts on. A list passes over the lines between

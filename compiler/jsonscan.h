@@ -37,13 +37,34 @@ public:
     bool isEmpty() const { return m_ends.empty(); }
     // Every byte of the file, the line breaks included.
     QByteArrayView bytes() const { return m_bytes; }
+    // The lists and objects left open at the end, as the export's layout shows them: the lines whose last
+    // non-blank byte is "{" or "[" less the lines whose first non-blank byte is "}" or "]". Above 0 when the
+    // export was cut off inside them; a bracket within a line (`[],`, a name) counts nothing.
+    qsizetype openAtEnd() const { return m_brackets.open; }
 
 private:
     friend JsonExport LoadJsonFile(const QString& path);
-    // Records the line breaks in bytes [from, to); the bytes before `from` are already looked at.
+    // Records the line breaks in bytes [from, to) and counts the brackets that open and close lines; the bytes
+    // before `from` are already looked at.
     void findBreaks(qsizetype from, qsizetype to);
     // Ends the last line when no break ends it.
     void endLastLine();
+    // The count behind openAtEnd(), fed a line at a time: the line's non-blank bytes, first to last, in one or
+    // more runs, then its end.
+    struct BracketCount {
+        qsizetype open = 0;
+        char lastNonBlank = 0; // of the line being read; 0 while it has none (non-blank bytes are above 0x20)
+        void nonBlankRun(char first, char last)
+        {
+            open -= static_cast<qsizetype>(lastNonBlank == 0 && (first == '}' || first == ']'));
+            lastNonBlank = last;
+        }
+        void lineEnd()
+        {
+            open += static_cast<qsizetype>(lastNonBlank == '{' || lastNonBlank == '[');
+            lastNonBlank = 0;
+        }
+    };
 
     // Where the line after a break starts; `at` is the break's first byte.
     qsizetype afterBreak(qsizetype at) const
@@ -54,6 +75,7 @@ private:
 
     QByteArray m_bytes;
     std::vector<qsizetype> m_ends; // each line's end: the offset of its break, or the file size for the last
+    BracketCount m_brackets;
 };
 
 // Reads an export whole; throws FileError when it cannot be read.
@@ -65,8 +87,8 @@ struct ScanHooks {
     std::function<void(const PrecompBlock&)> kept;                            // each kept record, in export order
 };
 
-// The pre-conversion over every item of the export. Bad input (no item, an export cut off before the "]"
-// that closes its item list, an item's name on the first line, a list that no line closes, a value that is
+// The pre-conversion over every item of the export. Bad input (no item, an export cut off inside a list or
+// object that it opens, an item's name on the first line, a list that no line closes, a value that is
 // not a number or whose item level is not finite) throws FileError naming `sourceName`, the line number and
 // what was expected; records handed to `kept` before then stay handed. Returns the kept count. The first
 // three are found before any item is scanned.

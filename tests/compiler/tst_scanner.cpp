@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -20,6 +22,32 @@ QByteArray item(int id, const QByteArray& name, const QByteArrayList& members)
 QByteArray exportOf(const QByteArrayList& items)
 {
     return "[\n" + items.join() + "]\n";
+}
+
+// The same export, its item list a member of an enclosing object: the file ends with "}".
+QByteArray wrappedExportOf(const QByteArrayList& items)
+{
+    const QByteArray count = QByteArray::number(items.size());
+    return "{\n  \"version\": 3,\n  \"tags\": [],\n  \"items\": [\n" + items.join() +
+           "  ],\n  \"meta\": {\n    \"count\": " + count + "\n  }\n}\n";
+}
+
+// The lists and objects left open at the end of `text`, read a line at a time: a line whose last non-blank
+// byte opens one, a line whose first non-blank byte closes one.
+qsizetype openByLines(QByteArray text)
+{
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    qsizetype open = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        const auto first = std::find_if_not(line.begin(), line.end(), blank);
+        const auto last = std::find_if_not(line.rbegin(), line.rend(), blank);
+        if (first == line.end())
+            continue;
+        open -= *first == '}' || *first == ']' ? 1 : 0;
+        open += *last == '{' || *last == '[' ? 1 : 0;
+    }
+    return open;
 }
 
 QByteArrayList bonusList(const QList<QList<int>>& entries)
@@ -70,6 +98,7 @@ private slots:
     void lineSplitting_data();
     void lineSplitting();
     void loadSplitsLikeTheBytes();
+    void openBracketsByLine();
     void clearPrecompBlock();
     void membersFillTheRecord();
     void derivedFields_data();
@@ -85,6 +114,8 @@ private slots:
     void manyListHeadersBeforeOneClose();
     void badInput_data();
     void badInput();
+    void cutOffExports_data();
+    void cutOffExports();
     void messageNamesTheFileAsItIs();
     void recordsBeforeAnErrorStayInTheFile();
 };
@@ -177,14 +208,17 @@ void TestScanner::lineSplitting()
 void TestScanner::loadSplitsLikeTheBytes()
 {
     // The load reads in pieces of 256 KB: a CR LF pair across two pieces is one break, a CR at a piece's end
-    // another.
+    // another. Lines that open a list there, or close one with their indent in the piece before, count.
     QByteArray bytes;
-    for (int i = 0; bytes.size() < 700 * 1024; ++i)
+    for (int i = 0; bytes.size() < 800 * 1024; ++i)
         bytes += "line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+    bytes[256 * 1024 - 2] = '[';
     bytes[256 * 1024 - 1] = '\r';
     bytes[256 * 1024] = '\n';
+    bytes[512 * 1024 - 2] = '{';
     bytes[512 * 1024 - 1] = '\r';
     bytes[512 * 1024] = 'x';
+    bytes.replace(768 * 1024 - 3, 5, "\n  ]\n");
     bytes += "last";
     QTemporaryDir dir;
     const QString path = dir.filePath("export.json");
@@ -198,7 +232,27 @@ void TestScanner::loadSplitsLikeTheBytes()
     for (qsizetype i = 0; i < whole.lineCount(); ++i)
         QCOMPARE(loaded.line(i).toByteArray(), whole.line(i).toByteArray());
     QCOMPARE(loaded.line(loaded.lineCount() - 1).toByteArray(), QByteArray("last"));
+    QCOMPARE(loaded.openAtEnd(), 1);
+    QCOMPARE(whole.openAtEnd(), 1);
     QVERIFY_THROWS_EXCEPTION(FileError, LoadJsonFile(dir.filePath("missing.json")));
+}
+
+void TestScanner::openBracketsByLine()
+{
+    // Texts of brackets, blanks, line breaks and other bytes, long enough to span several of the steps the
+    // line search takes, against a plain count a line at a time.
+    const char alphabet[] = {'{',  '[',    '}', ']', ' ', '\t', '\n',   '\r',
+                             '\0', '\x1f', '!', '"', ',', 'a',  '\x80', '\xff'};
+    std::mt19937 rng(101);
+    std::uniform_int_distribution<int> pick(0, int(sizeof alphabet) - 1);
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray text;
+        const int size = n % 300;
+        for (int k = 0; k < size; ++k)
+            text += alphabet[pick(rng)];
+        QCOMPARE(JsonExport(text).openAtEnd(), openByLines(text));
+    }
+    QCOMPARE(JsonExport("[\n  {\n    \"bonuses\": [],\n    \"name\": \"a [\",\n  }, {\n").openAtEnd(), 2);
 }
 
 void TestScanner::clearPrecompBlock()
@@ -506,6 +560,8 @@ void TestScanner::manyListHeadersBeforeOneClose()
     for (int h = 0; h < 70; ++h)
         members << "\"bonuses\": [";
     members += list.mid(1);
+    for (int h = 1; h < 70; ++h)
+        members << "],"; // as a complete export closes all it opens
     QByteArrayList spaced{"\"bonuses\": ["};
     for (qsizetype l = 1; l < list.size(); ++l) {
         spaced << list[l];
@@ -554,39 +610,19 @@ void TestScanner::badInput_data()
                                  << "export.json, line 5: expected \"clamped_dps\" (a decimal number whose item level"
                                  << 0;
     QTest::newRow("bonus value not a number")
-        << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "\"value\": x,"})})
+        << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "\"value\": x,", "}", "],"})})
         << "export.json, line 8: expected \"value\" (a whole number)" << 0;
     QTest::newRow("class id not a number") << exportOf({item(2, "Bad", {"\"usable_by\": [", "Albion", "]"})})
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
-    // The last line closes every list that reaches it, unless an entry's member lines step over it.
+    // A list ends at the first "]" it reaches, unless an entry's member lines step over it.
     QTest::newRow("list never closed")
-        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n]\n")
+        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n]\n}\n}\n}\n")
         << "export.json, line 5: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
     QTest::newRow("list closed only by the last line")
-        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
+        << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
     QTest::newRow("entry runs past the end")
-        << QByteArray("{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n]")
-        << "export.json, line 4: the list \"abilities\": [ opened here is not closed" << 0;
-    // A cut export is refused before any item is scanned, naming its last line.
-    const QByteArray whole =
-        exportOf({item(1, "First", {"\"bonus_level\": 9,"}),
-                  item(2, "Second", bonusList({{1, 15, 2, 0}}) + QByteArrayList{"\"usable_by\": [", "2", "]"})});
-    const QString cut = "the export is cut off after this line; expected its last line to be the \"]\" that closes "
-                        "the item list, found ";
-    QTest::newRow("cut after a name line") << whole.first(whole.indexOf("\"Second\",") + 10)
-                                           << "export.json, line 10: " + cut + "\"\"name\": \"Second\",\"" << 0;
-    QTest::newRow("cut inside a name") << whole.first(whole.indexOf("Second") + 3)
-                                       << "export.json, line 10: " + cut + "\"\"name\": \"Sec\"" << 0;
-    QTest::newRow("cut inside a bonus") << whole.first(whole.indexOf("\"value\"") + 4)
-                                        << "export.json, line 14: " + cut + "\"\"val\"" << 0;
-    QTest::newRow("cut after an inner list")
-        << whole.first(whole.lastIndexOf("]", whole.size() - 3) + 2) << "export.json, line 21: " + cut + "\"]\"" << 0;
-    QTest::newRow("cut, then blank lines") << whole.first(whole.indexOf("\"Second\",") + 11) + "\n  \n\t\n"
-                                           << "export.json, line 10: " + cut << 0;
-    QTest::newRow("trailing blank lines are fine") << whole + "\n \r\n\n"
-                                                   << "" << 2;
-    QTest::newRow("last line only") << QByteArray("\"id\": 1,\n\"name\": \"Only\"") << "export.json, line 2: " + cut
-                                    << 0;
+        << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n]\n}")
+        << "export.json, line 3: the list \"abilities\": [ opened here is not closed" << 0;
     QTest::newRow("megabyte value") << exportOf({item(2, "Bad", {"\"bonus_level\": " + QByteArray(1 << 20, '9')})})
                                     << "export.json, line 5: expected \"bonus_level\" (a whole number), found "
                                        "\"\"bonus_level\": 9999999999999999999999999..."
@@ -609,6 +645,82 @@ void TestScanner::badInput()
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
     QCOMPARE(kept, keptBefore);
+}
+
+void TestScanner::cutOffExports_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("cutAfter"); // the line the message names; 0 for a complete export
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<int>("kept");
+
+    const QByteArrayList items{
+        item(1, "First", {"\"bonus_level\": 9,"}),
+        item(2, "Second", bonusList({{1, 15, 2, 0}}) + QByteArrayList{"\"usable_by\": [", "2", "]"})};
+    const QByteArray list = exportOf(items);
+    const QByteArray object = wrappedExportOf(items); // the list runs from line 4 to 27; the file ends with "}"
+    const QByteArray listCrLf = QByteArray(list).replace("\n", "\r\n");
+    const QByteArray objectCrLf = QByteArray(object).replace("\n", "\r\n");
+    auto upTo = [](const QByteArray& text, const char* line) { return text.first(text.indexOf(line) + qstrlen(line)); };
+
+    QTest::newRow("list") << list << 0 << "" << 2;
+    QTest::newRow("object holding the list") << object << 0 << "" << 2;
+    QTest::newRow("list, trailing blank lines") << list + "\n \r\n\t\n" << 0 << "" << 2;
+    QTest::newRow("object, trailing blank lines") << object + "  \n\n" << 0 << "" << 2;
+    QTest::newRow("list, CRLF") << listCrLf << 0 << "" << 2;
+    QTest::newRow("object, CRLF") << objectCrLf << 0 << "" << 2;
+    QTest::newRow("object, no final break") << object.chopped(1) << 0 << "" << 2;
+    QTest::newRow("brackets within lines")
+        << exportOf({item(3, "Sack {[", {"\"tags\": [],", "\"extra\": {},"})}) << 0 << "" << 1;
+    QTest::newRow("more closed than opened") << list + "]\n}\n" << 0 << "" << 2;
+    QTest::newRow("no brackets at all") << QByteArray("\"id\": 1,\n\"name\": \"Only\"") << 0 << "" << 1;
+
+    QTest::newRow("cut inside an item") << upTo(list, "\"Second\",\n") << 10 << "\"name\": \"Second\"," << 0;
+    QTest::newRow("cut inside a name") << upTo(list, "\"Sec") << 10 << "\"name\": \"Sec" << 0;
+    QTest::newRow("cut inside a bonus list") << upTo(list, "\"value\": 15,\n") << 14 << "\"value\": 15," << 0;
+    QTest::newRow("cut inside a bonus line") << upTo(list, "\"val") << 14 << "\"val" << 0;
+    QTest::newRow("cut after a bonus list") << upTo(list, "    ],\n") << 18 << "]," << 0;
+    QTest::newRow("cut after an item's closing line") << upTo(list, "  },\n") << 7 << "}," << 0;
+    QTest::newRow("cut after the last item") << list.chopped(2) << 23 << "}," << 0;
+    QTest::newRow("cut after an opening line") << upTo(list, "},\n  {") << 8 << "{" << 0;
+    QTest::newRow("cut, then blank lines") << upTo(list, "\"Second\",\n") + "\n  \n\t\n"
+                                           << 10 << "\"name\": \"Second\"," << 0;
+    QTest::newRow("object, cut inside an item") << upTo(object, "\"Second\",\n") << 13 << "\"name\": \"Second\"," << 0;
+    QTest::newRow("object, cut after the item list") << upTo(object, "\n  ],\n") << 27 << "]," << 0;
+    QTest::newRow("object, cut before its last line") << object.chopped(2) << 30 << "}" << 0;
+    QTest::newRow("CRLF, cut inside a bonus list")
+        << upTo(listCrLf, "\"value\": 15,\r\n") << 14 << "\"value\": 15," << 0;
+    QTest::newRow("CRLF, cut after an item's closing line") << upTo(listCrLf, "  },\r\n") << 7 << "}," << 0;
+    QTest::newRow("CRLF, object, cut after the item list") << upTo(objectCrLf, "\n  ],\r\n") << 27 << "]," << 0;
+}
+
+// A cut export is refused before any item is scanned or written, naming its last non-blank line; a complete
+// one is read whatever its top level holds.
+void TestScanner::cutOffExports()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, cutAfter);
+    QFETCH(QString, lastLine);
+    QFETCH(int, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Precomp.jsqmv");
+    int pumps = 0;
+    ScanHooks hooks;
+    hooks.pumpEvents = [&] { ++pumps; };
+    QString error;
+    try {
+        QCOMPARE(PreconvertToFile(JsonExport(text), "/some/folder/export.json", path, hooks), kept);
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    const QString cut = QStringLiteral("export.json, line %1: the export is cut off after this line, \"%2\"; a list "
+                                       "or object opened above it is never closed")
+                            .arg(cutAfter)
+                            .arg(lastLine);
+    QCOMPARE(error, cutAfter == 0 ? QString() : cut);
+    if (cutAfter != 0)
+        QCOMPARE(pumps, 0);
+    QCOMPARE(QFileInfo(path).size(), kept * qint64(sizeof(PrecompBlock)));
 }
 
 void TestScanner::messageNamesTheFileAsItIs()
