@@ -978,6 +978,8 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
 
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
 {
+    // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
+    RequireRegularFile(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -64,6 +66,68 @@ private:
     QByteArray m_bytes;
     bool m_made = false;
     std::thread m_writer;
+};
+
+// A named pipe for the tests of the file writers: a reader thread waits for a writer and reads to the end, so
+// that a writer that fails to refuse the pipe writes into it and fails its test instead of hanging it. When no
+// writer came, finishing plays one: it opens the writing end (which succeeds once the reader waits in its
+// open) and closes it at once, so the reader sees the end and the thread can be joined.
+class DrainedPipe
+{
+public:
+    explicit DrainedPipe(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_reader = std::thread([this] { drain(); });
+    }
+    ~DrainedPipe() { finish(); }
+    DrainedPipe(const DrainedPipe&) = delete;
+    DrainedPipe& operator=(const DrainedPipe&) = delete;
+
+    bool made() const { return m_made; }
+    // What was written into the pipe; ask once the writer under test is done with it.
+    QByteArray received()
+    {
+        finish();
+        return m_received;
+    }
+
+private:
+    void drain()
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY); // waits for a writer
+        if (fd >= 0) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+                m_received.append(buffer, n);
+            ::close(fd);
+        }
+        m_done = true;
+    }
+
+    void finish()
+    {
+        if (!m_reader.joinable())
+            return;
+        // Until the reader waits in its open, a writing end cannot be opened without waiting: try again.
+        while (!m_done) {
+            const int play = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (play >= 0) {
+                ::close(play);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_reader.join();
+    }
+
+    QByteArray m_path;
+    QByteArray m_received;
+    bool m_made = false;
+    std::atomic<bool> m_done = false;
+    std::thread m_reader;
 };
 
 // The kinds of path a user can name for reading, for the readers' tables.

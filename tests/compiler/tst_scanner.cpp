@@ -1,4 +1,5 @@
 #include "compiler/jsonscan.h"
+#include "tests/namedpipe.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +119,7 @@ private slots:
     void cutOffExports();
     void messageNamesTheFileAsItIs();
     void recordsBeforeAnErrorStayInTheFile();
+    void outputMustBeRegularFile();
 };
 
 void TestScanner::lineValues_data()
@@ -752,6 +754,23 @@ void TestScanner::recordsBeforeAnErrorStayInTheFile()
     QCOMPARE(QFileInfo(path).size(), 360); // an existing file is emptied first
     QVERIFY_THROWS_EXCEPTION(FileError,
                              PreconvertToFile(JsonExport(text), "export.json", dir.filePath("no/such/dir/x"), {}));
+}
+
+void TestScanner::outputMustBeRegularFile()
+{
+    // A named pipe is refused before it is opened: opening one for writing waits for a reader.
+    QTemporaryDir dir;
+    const QString pipePath = dir.filePath("pipe.jsqmv");
+    DrainedPipe pipe(pipePath);
+    QVERIFY(pipe.made());
+    QString error;
+    try {
+        PreconvertToFile(JsonExport(exportOf({item(4, "Only", {})})), "export.json", pipePath, {});
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    QCOMPARE(error, QDir::toNativeSeparators(pipePath) + QStringLiteral(" is not a regular file"));
+    QCOMPARE(pipe.received(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestScanner)
