@@ -826,7 +826,7 @@ void QmvMain::pgItemsChange(QObject* sender)
 void QmvMain::pgStatsChange(QObject* sender)
 {
     // A stats rebuild ends by rebuilding the report in front; a refresh that skipped its rebuild (a slot or
-    // item-page change, controls loading) left it, so the report is rebuilt exactly once either way.
+    // item-page change, controls loading) left it, so each call rebuilds the report exactly once.
     const bool rebuilt = tStatTab->StatRefresh(sender);
     if (!rebuilt || !ReportInFront())
         tReport->bRepRefreshClick(sender);

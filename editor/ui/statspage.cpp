@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace
 {
 
@@ -108,11 +110,15 @@ bool StatsPage::StatRefresh(QObject* sender)
         return false;
     if (sender) {
         const QString name = sender->objectName();
-        if (name == QLatin1String("cEquip") || name == QLatin1String("pgItems"))
+        if ((name == QLatin1String("cEquip") || name == QLatin1String("pgItems")) && RowsCurrent())
             return false;
     }
     EditorState& state = State();
     ::StatRefresh(state.CurrentTemplate, state.AcuityStat, state.Settings.StatView, state.Stats);
+    m_built->valid = true;
+    m_built->tmpl = state.CurrentTemplate;
+    m_built->acuityStat = state.AcuityStat;
+    m_built->statView = state.Settings.StatView;
 
     // Losing the selected row is a selection event of its own: the memo closes.
     if (!iStats->selectedItems().isEmpty())
@@ -128,6 +134,14 @@ bool StatsPage::StatRefresh(QObject* sender)
     if (refreshed)
         refreshed(sender);
     return true;
+}
+
+bool StatsPage::RowsCurrent()
+{
+    const EditorState& state = State();
+    // Compared byte for byte: alignment bytes that differ cost one rebuild too many, never one too few.
+    return m_built->valid && m_built->acuityStat == state.AcuityStat && m_built->statView == state.Settings.StatView &&
+           std::memcmp(&m_built->tmpl, &state.CurrentTemplate, sizeof(TemplateBlock)) == 0;
 }
 
 void StatsPage::iStatsSelectItem()

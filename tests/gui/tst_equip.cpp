@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <memory>
@@ -136,6 +137,7 @@ private slots:
     void sourceOutsideChoices();
     void reportInFrontRebuiltOnce_data();
     void reportInFrontRebuiltOnce();
+    void loaderMendReachesTotalsAndReport();
 
     void vaultListBuild_data();
     void vaultListBuild();
@@ -450,9 +452,13 @@ void TestEquip::reportInFrontRebuiltOnce()
     auto* cEquip = Find<ListBox>(window.get(), "cEquip");
     if (road == QLatin1String("double click"))
         Find<QCheckBox>(window.get(), "cAutoTabbing")->setChecked(false);
-    // A change the report shows, made where no handler sees it.
-    rich::Name(window->State().CurrentTemplate.Name, "Changed Behind");
-    QVERIFY(!report->toPlainText().contains(QStringLiteral("Changed Behind")));
+    // A change the report shows that leaves the template as it is, so that the stats view keeps its rows: the
+    // report kind, chosen from code (which raises nothing).
+    const QString overviewKind = QStringLiteral("Quillmoth Vorlen v1.127.0.2 equipment overview");
+    Find<DropDownList>(window.get(), "cbReportDetails")->setItemIndex(7);
+    QVERIFY(!report->toPlainText().startsWith(overviewKind));
+    auto* stats = Find<QTreeWidget>(window.get(), "iStats");
+    const QTreeWidgetItem* firstRow = stats->topLevelItem(0);
     QSignalSpy rebuilt(report, &QPlainTextEdit::textChanged);
     if (road == QLatin1String("click")) {
         ClickRow(cEquip, 1);
@@ -465,8 +471,50 @@ void TestEquip::reportInFrontRebuiltOnce()
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
         QCOMPARE(ActivePage(*window), QStringLiteral("tOmnicraft"));
     }
-    QVERIFY(report->toPlainText().contains(QStringLiteral("Changed Behind")));
+    QVERIFY(report->toPlainText().startsWith(overviewKind));
     QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(stats->topLevelItem(0), firstRow);
+}
+
+void TestEquip::loaderMendReachesTotalsAndReport()
+{
+    // Slot 3's gem value is none of its points: the Spellcraft page stores 0 when it shows the slot. A slot
+    // change leaves the stats as they were only while the template is unchanged; here the totals and the
+    // report in front follow the mended record, with the report rebuilt once.
+    auto t = EquipTemplate();
+    for (int slot : {3, 4}) {
+        t->SlotSource[slot] = SourceCrafted;
+        CraftBlock& c = t->CraftItems[slot];
+        for (StatBonus& g : c.Gems)
+            g = StatBonus{};
+        for (StatBonus& f : c.Fifth)
+            f = StatBonus{};
+        c.BonusLevel = 10;
+    }
+    t->CraftItems[3].Gems[0] = rich::Bonus(1, 1, 30);
+    auto window = Start(*t);
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    auto* report = Find<QPlainTextEdit>(window.get(), "ReportBox");
+    auto* cEquip = Find<ListBox>(window.get(), "cEquip");
+    const auto strength = [&] {
+        for (const StatRow& row : window->State().Stats.Rows)
+            if (row.Archtype == 1 && row.Stat == 1)
+                return row.TotalValue;
+        return 0;
+    };
+    const std::int32_t before = strength();
+    QVERIFY(report->toPlainText().contains(QStringLiteral(" - Strength : 30 (")));
+    ClickRow(cEquip, 4);
+    QCOMPARE(ActivePage(*window), QStringLiteral("tCrafting"));
+    QCOMPARE(strength(), before);
+
+    QSignalSpy rebuilt(report, &QPlainTextEdit::textChanged);
+    ClickRow(cEquip, 3);
+    QCOMPARE(int(window->State().CurrentTemplate.CraftItems[3].Gems[0].Value), 0);
+    QCOMPARE(strength(), before - 30);
+    QVERIFY(!report->toPlainText().contains(QStringLiteral("Strength : 30")));
+    QCOMPARE(rebuilt.size(), 1);
+    QVERIFY(!window->State().TemplateChanged);
 }
 
 // ---- The Vault page ----

@@ -57,7 +57,7 @@ private slots:
     void userClassChangeRewritesFilters();
     void userLevelChangePullsFilters();
     void nameEditStoresName();
-    void refreshIgnoresSlotAndPageSenders();
+    void refreshSkipsSlotAndPageSendersWhileUnchanged();
     void rowSelectionOpensInfluenceMemo();
     void reportButtons();
     void reportSaveFailsWithMessage();
@@ -281,25 +281,32 @@ void TestStatsPage::nameEditStoresName()
                 .contains(QStringLiteral("Template: %1 (Lv50)").arg(QString(75, QLatin1Char('y')))));
 }
 
-void TestStatsPage::refreshIgnoresSlotAndPageSenders()
+void TestStatsPage::refreshSkipsSlotAndPageSendersWhileUnchanged()
 {
     auto window = StartWindow();
     auto* page = Find<StatsPage>(window.get(), "tStatTab");
     auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    // A slot or page change with the template as the rows show it: nothing is rebuilt.
+    const QTreeWidgetItem* first = list->topLevelItem(0);
+    for (const char* name : {"cEquip", "pgItems"}) {
+        QVERIFY(!page->StatRefresh(window->findChild<QObject*>(QString::fromLatin1(name))));
+        QCOMPARE(list->topLevelItem(0), first);
+    }
+    // While a loader fills its controls nothing is rebuilt, whatever changed.
     *window->State().CurrentTemplate.OmniGems = rich::Bonus(1, 1, 9);
     const StatTable totals = window->State().Stats.Totals;
-    for (const char* name : {"cEquip", "pgItems"}) {
-        page->StatRefresh(window->findChild<QObject*>(QString::fromLatin1(name)));
-        QCOMPARE(list->topLevelItemCount(), 8);
-        QVERIFY(window->State().Stats.Totals == totals);
-    }
     window->State().ControlsLoading = true;
-    page->StatRefresh(window.get());
+    QVERIFY(!page->StatRefresh(window.get()));
     QCOMPARE(list->topLevelItemCount(), 8);
+    QVERIFY(window->State().Stats.Totals == totals);
     window->State().ControlsLoading = false;
-    page->StatRefresh(window.get());
+    // A template that changed since the rows were built (a loader mended a record) is rebuilt for a slot or
+    // page change too.
+    QVERIFY(page->StatRefresh(window->findChild<QObject*>(QStringLiteral("cEquip"))));
     QCOMPARE(list->topLevelItemCount(), 9);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("Strength"));
+    QVERIFY(!page->StatRefresh(window->findChild<QObject*>(QStringLiteral("pgItems"))));
+    QVERIFY(page->StatRefresh(window.get()));
 }
 
 void TestStatsPage::rowSelectionOpensInfluenceMemo()
