@@ -351,12 +351,6 @@ JsonExport LoadJsonFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     auto readError = [&] { return FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())); };
-    if (file.isSequential()) {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw readError();
-        return JsonExport(std::move(bytes));
-    }
     // Read a piece at a time and find its line breaks while its bytes are still in the cache: the export is
     // larger than the cache, and a second trip through memory costs about as much as the read.
     constexpr qsizetype Piece = 256 * 1024;
