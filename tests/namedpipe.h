@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -136,6 +138,16 @@ inline QStringList PathKinds()
     return {QStringLiteral("regular file"), QStringLiteral("link to a regular file"),
             QStringLiteral("named pipe"),   QStringLiteral("link to a named pipe"),
             QStringLiteral("folder"),       QStringLiteral("missing file")};
+}
+
+// The rows of a readers' table: each reader named with each kind of path, in the columns "reader" and "kind".
+inline void AddReaderRows(std::initializer_list<const char*> readers)
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("kind");
+    for (const char* reader : readers)
+        for (const QString& kind : PathKinds())
+            QTest::addRow("%s, %s", reader, qPrintable(kind)) << QString::fromLatin1(reader) << kind;
 }
 
 // Whether a reader must refuse that kind of path as not a regular file.

@@ -290,11 +290,7 @@ void TestConvert::fileToFile()
 
 void TestConvert::readersTakeOnlyRegularFiles_data()
 {
-    QTest::addColumn<QString>("reader");
-    QTest::addColumn<QString>("kind");
-    for (const char* reader : {"export", "pre-compiled vault"})
-        for (const QString& kind : PathKinds())
-            QTest::addRow("%s, %s", reader, qPrintable(kind)) << QString::fromLatin1(reader) << kind;
+    AddReaderRows({"export", "pre-compiled vault"});
 }
 
 void TestConvert::readersTakeOnlyRegularFiles()

@@ -249,11 +249,7 @@ void TestTemplateFile::readErrors()
 
 void TestTemplateFile::readersTakeOnlyRegularFiles_data()
 {
-    QTest::addColumn<QString>("reader");
-    QTest::addColumn<QString>("kind");
-    for (const char* reader : {"template", "item"})
-        for (const QString& kind : PathKinds())
-            QTest::addRow("%s, %s", reader, qPrintable(kind)) << QString::fromLatin1(reader) << kind;
+    AddReaderRows({"template", "item"});
 }
 
 void TestTemplateFile::readersTakeOnlyRegularFiles()
