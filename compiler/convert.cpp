@@ -88,10 +88,10 @@ std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QS
 
 std::vector<PrecompBlock> ReadPrecompFile(const QString& path)
 {
-    RequireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
+        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));

@@ -346,10 +346,10 @@ void JsonExport::endLastLine()
 
 JsonExport LoadJsonFile(const QString& path)
 {
-    RequireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, reason))
+        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
     auto readError = [&] { return FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())); };
     // Read a piece at a time and find its line breaks while its bytes are still in the cache: the export is
     // larger than the cache, and a second trip through memory costs about as much as the read.
@@ -973,10 +973,10 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
 {
     // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
-    RequireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
+        throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
     // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
     // which made the writes of a record at a time (buffered in 16 KB) cost half as much as the whole scan.
     constexpr std::size_t Piece = 256 * 1024 / sizeof(PrecompBlock) * sizeof(PrecompBlock);

@@ -253,10 +253,10 @@ GemAnalysis AnalyseOmniGems(const TemplateBlock& tmpl, int slotCount)
 ItemBlock ReadItemFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    RequireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open the item file \"%1\": %2").arg(shown, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
+        throw FileError(QStringLiteral("Cannot open the item file \"%1\": %2").arg(shown, reason));
     const QByteArray data = file.read(ItemFileRecordSize);
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read the item file \"%1\": %2").arg(shown, file.errorString()));

@@ -166,15 +166,16 @@ SettingBlock DefaultSettings(const QString& defaultTemplatePath)
 
 SettingBlock ReadSettings(const QString& iniPath, const QString& defaultTemplatePath, bool* iniExisted)
 {
-    QFile file(iniPath);
-    const bool exists = file.exists();
+    const bool exists = QFile::exists(iniPath);
     if (iniExisted)
         *iniExisted = exists;
     SettingBlock settings = DefaultSettings(defaultTemplatePath);
     if (!exists)
         return settings;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read the settings file \"%1\": %2.").arg(iniPath, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, iniPath, QIODevice::ReadOnly, reason))
+        throw FileError(QStringLiteral("Cannot read the settings file \"%1\": %2.").arg(iniPath, reason));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read the settings file \"%1\": %2.").arg(iniPath, file.errorString()));
@@ -209,10 +210,11 @@ void WriteSettings(const QString& iniPath, const SettingBlock& settings)
 
     // Read what is there first: other sections and keys must survive the write.
     QByteArray old;
-    QFile oldFile(iniPath);
-    if (oldFile.exists()) {
-        if (!oldFile.open(QIODevice::ReadOnly))
-            throw failure(oldFile.errorString());
+    if (QFile::exists(iniPath)) {
+        QFile oldFile;
+        QString reason;
+        if (!OpenRegularFile(oldFile, iniPath, QIODevice::ReadOnly, reason))
+            throw failure(reason);
         old = oldFile.readAll();
         if (oldFile.error() != QFileDevice::NoError)
             throw failure(oldFile.errorString());

@@ -64,11 +64,10 @@ const QByteArray& DefaultTemplateBytes()
 
 void ReadTemplateFile(const QString& path, TemplateBlock& out)
 {
-    RequireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("Cannot open the template file \"%1\": %2").arg(Shown(path), file.errorString()));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
+        throw FileError(QStringLiteral("Cannot open the template file \"%1\": %2").arg(Shown(path), reason));
     const QByteArray data = file.read(RecordSize);
     if (file.error() != QFileDevice::NoError)
         throw FileError(

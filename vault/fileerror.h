@@ -2,6 +2,7 @@
 // the user continue. The message names the file and what went wrong.
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 #include <stdexcept>
@@ -16,8 +17,23 @@ private:
     QString m_message;
 };
 
-// Every reader of a file the user names calls this before it opens the file: opening a named pipe waits for
-// a writer that never comes and freezes the window, and a folder or device holds no record. Throws
-// FileError "<path> is not a regular file" when the path names something other than a regular file (a
-// symbolic link counts as what it points to); a missing file passes, so that its reader reports it as before.
+// The error for a path that names something other than a regular file: "<path> is not a regular file".
+FileError NotRegularFile(const QString& path);
+
+// Every reader of a file, and the compiler's pre-compiled output, opens its file through here. Opening a named
+// pipe waits for a peer that may never come and freezes the window, and a folder or device holds no record; so
+// the open never waits (a pipe or device opens at once or fails at once), what was opened (symbolic links
+// followed) is checked, and anything but a regular file is closed again and refused with NotRegularFile.
+// Checking the opened file rather than the path leaves no moment in which the path could become a pipe.
+// `mode` is ReadOnly for an existing file or WriteOnly for an output that is created when missing and emptied
+// only once it is known to be a regular file (Unbuffered may be added). Returns false when the open itself
+// fails (a missing file, no permission), with `reason` set to the system's words, so that each reader reports
+// that as it always has. On success `file` is open; its fileName() is empty, so messages name `path`.
+bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& reason);
+
+// Every writer that replaces a file at a path the user or the settings name calls this first (and again just
+// before the new file takes the old one's place): a save file would put a regular file in place of a pipe or
+// device, or of what a symbolic link points to. Throws NotRegularFile when the path names something that
+// exists and is not a regular file (a symbolic link counts as what it points to); a missing file, and a link
+// to one, pass, so that writing a new file (through a link, too) works.
 void RequireRegularFile(const QString& path);

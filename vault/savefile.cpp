@@ -9,6 +9,9 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
     const auto failure = [&](const QString& reason) {
         return FileError(QStringLiteral("Cannot write the %1 \"%2\": %3.").arg(what, path, reason));
     };
+    // A save file would put a regular file in place of a pipe or device (or of what a link points to); the
+    // target is checked again right before the new file takes its place, in case it changed meanwhile.
+    RequireRegularFile(path);
     // Unbuffered: QSaveFile::commit() does not notice a failure of the buffer's final flush and would put a
     // truncated file in place of the old one.
     QSaveFile file(path);
@@ -19,6 +22,8 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
         file.cancelWriting();
         throw failure(reason);
     }
+    // An uncommitted save file is removed when it goes: a refusal here leaves the old file as it was.
+    RequireRegularFile(path);
     if (!file.commit())
         throw failure(file.errorString());
 }

@@ -6,7 +6,8 @@
 #include <QString>
 
 // Replaces the file at path with bytes through QSaveFile: on failure FileError is thrown, naming the file
-// as "what" and the path, and the old file stays whole.
+// as "what" and the path, and the old file stays whole. A path that names an existing pipe, device or folder
+// (a symbolic link counts as what it points to) is refused with NotRegularFile and nothing changes.
 void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what = QStringLiteral("file"));
 
 // The file name that a save dialog proposes for a name the user typed (a template's, an item's): "/" cannot

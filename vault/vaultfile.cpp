@@ -27,17 +27,17 @@ QString shown(const QString& path)
 }
 
 // Fills exactly size bytes or throws; a file that shrinks while it is read counts as a read failure.
-void readExactly(QFile& file, char* into, qint64 size)
+void readExactly(QFile& file, const QString& path, char* into, qint64 size)
 {
     qint64 done = 0;
     while (done < size) {
         const qint64 got = file.read(into + done, size - done);
         if (got < 0)
-            throw FileError(QStringLiteral("The vault file \"%1\" could not be read: %2")
-                                .arg(shown(file.fileName()), file.errorString()));
+            throw FileError(
+                QStringLiteral("The vault file \"%1\" could not be read: %2").arg(shown(path), file.errorString()));
         if (got == 0)
             throw FileError(
-                QStringLiteral("The vault file \"%1\" could not be read: it ended early.").arg(shown(file.fileName())));
+                QStringLiteral("The vault file \"%1\" could not be read: it ended early.").arg(shown(path)));
         done += got;
     }
 }
@@ -45,12 +45,11 @@ void readExactly(QFile& file, char* into, qint64 size)
 // Read-only: reading the vault never needs write access, so a write-protected vault works.
 void openVault(QFile& file, const QString& path)
 {
-    file.setFileName(path);
     if (!QFileInfo::exists(path))
         throw FileError(QStringLiteral("The vault file \"%1\" was not found.").arg(shown(path)));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(
-            QStringLiteral("The vault file \"%1\" could not be opened: %2").arg(shown(path), file.errorString()));
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, reason))
+        throw FileError(QStringLiteral("The vault file \"%1\" could not be opened: %2").arg(shown(path), reason));
 }
 } // namespace
 
@@ -72,7 +71,7 @@ QString VaultFilePath()
     return DataDir() + QStringLiteral("Primary.qmvvault");
 }
 
-VaultReader::VaultReader(const QString& path)
+VaultReader::VaultReader(const QString& path) : m_path(path)
 {
     openVault(m_file, path);
     const qint64 size = m_file.size();
@@ -87,7 +86,7 @@ qint64 VaultReader::nextBlock(const ItemBlock*& records)
     if (!m_buffer)
         m_buffer.reset(new ItemBlock[BlockRecords]);
     // The records are plain bytes, so the file's bytes are read straight into them.
-    readExactly(m_file, reinterpret_cast<char*>(m_buffer.get()), n * RecordSize);
+    readExactly(m_file, m_path, reinterpret_cast<char*>(m_buffer.get()), n * RecordSize);
     m_read += n;
     records = m_buffer.get();
     return n;
@@ -95,16 +94,17 @@ qint64 VaultReader::nextBlock(const ItemBlock*& records)
 
 void ReadVaultRecord(quint32 index, ItemBlock& item)
 {
+    const QString path = VaultFilePath();
     QFile file;
-    openVault(file, VaultFilePath());
+    openVault(file, path);
     const qint64 count = file.size() / RecordSize;
     if (index >= count)
         return;
     char bytes[RecordSize];
     if (!file.seek(static_cast<qint64>(index) * RecordSize))
-        throw FileError(QStringLiteral("The vault file \"%1\" could not be read: %2")
-                            .arg(shown(file.fileName()), file.errorString()));
-    readExactly(file, bytes, RecordSize);
+        throw FileError(
+            QStringLiteral("The vault file \"%1\" could not be read: %2").arg(shown(path), file.errorString()));
+    readExactly(file, path, bytes, RecordSize);
     std::memcpy(&item, bytes, RecordSize);
 }
 

@@ -43,6 +43,7 @@ public:
     qint64 nextBlock(const ItemBlock*& records);
 
 private:
+    QString m_path;
     QFile m_file;
     std::unique_ptr<ItemBlock[]> m_buffer;
     qint64 m_count = 0;

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -522,8 +523,11 @@ void TestMainWindow::defaultTemplateFailsBuiltInInUse()
     QCOMPARE(dialogs::AskedSoFar().size(), 3);
     QCOMPARE(dialogs::AskedSoFar().at(2).text, message);
     QCOMPARE(TemplateBytes(state.CurrentTemplate), DefaultTemplateBytes());
-    // (A pipe still holds its content for the first reader that opens it.)
-    QCOMPARE(ReadAll(file), content);
+    // A pipe stays a pipe (what it held may be gone: the check opens it, without waiting, to see what it is).
+    if (piped)
+        QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile());
+    else
+        QCOMPARE(ReadAll(file), content);
 }
 
 void TestMainWindow::startupGoesOnWhenDataFolderCannotBeCreated()

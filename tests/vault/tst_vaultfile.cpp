@@ -1,12 +1,15 @@
+#include "tests/namedpipe.h"
 #include "vault/fileerror.h"
 #include "vault/records.h"
 #include "vault/vaultfile.h"
 #include "vaultfixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 class TestVaultFile : public QObject
 {
@@ -157,19 +160,27 @@ void TestVaultFile::damagedFiles()
 
 void TestVaultFile::missingOrUnopenableFileThrowsBeforeTouchingOutput_data()
 {
-    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << false << QStringLiteral("was not found");
-    QTest::newRow("a folder in its place") << true << QStringLiteral("could not be opened");
+    QTest::newRow("missing") << "missing" << QStringLiteral("was not found");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("is not a regular file");
+    // A pipe would freeze the window in its open; this one holds a whole vault for a reader that waits.
+    QTest::newRow("a named pipe in its place") << "pipe" << QStringLiteral("is not a regular file");
+    QTest::newRow("a link to a device in its place") << "device" << QStringLiteral("is not a regular file");
 }
 
 void TestVaultFile::missingOrUnopenableFileThrowsBeforeTouchingOutput()
 {
-    QFETCH(bool, asFolder);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
     VaultFixture vault;
-    if (asFolder)
+    std::unique_ptr<FedPipe> pipe;
+    if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(VaultFilePath()));
+    else if (kind == QLatin1String("pipe"))
+        pipe = std::make_unique<FedPipe>(VaultFilePath(), QByteArray(4 * sizeof(ItemBlock), 'v'));
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), VaultFilePath()));
     const QString shownPath = QDir::toNativeSeparators(VaultFilePath());
 
     const auto expectFileError = [&](const std::function<void()>& action) {

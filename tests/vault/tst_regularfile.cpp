@@ -1,0 +1,244 @@
+// The one road by which readers open their files and the check every save makes first: a pipe, device or
+// folder (or a link to one) is refused without waiting on it and without replacing it.
+#include "tests/namedpipe.h"
+#include "vault/fileerror.h"
+#include "vault/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// What OpenRegularFile did: "opened", "refused" (not a regular file) or "failed: <reason>".
+QString TryOpen(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    try {
+        QString reason;
+        return OpenRegularFile(file, path, mode, reason) ? QStringLiteral("opened")
+                                                         : QStringLiteral("failed: ") + reason;
+    } catch (const FileError& e) {
+        return e.message() == QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file")
+                   ? QStringLiteral("refused")
+                   : e.message();
+    }
+}
+
+bool IsFifo(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+} // namespace
+
+class TestRegularFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openTakesOnlyRegularFiles_data();
+    void openTakesOnlyRegularFiles();
+    void openNeverWaitsOnALinkThatFlips();
+    void saveRefusesWhatIsNotARegularFile_data();
+    void saveRefusesWhatIsNotARegularFile();
+};
+
+void TestRegularFile::openTakesOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("outcome");
+    for (const bool write : {false, true}) {
+        const char* mode = write ? "write" : "read";
+        QTest::addRow("%s: regular file", mode) << "regular file" << write << "opened";
+        QTest::addRow("%s: link to a regular file", mode) << "link to a regular file" << write << "opened";
+        QTest::addRow("%s: missing file", mode)
+            << "missing file" << write << (write ? "opened" : "failed: No such file or directory");
+        QTest::addRow("%s: named pipe with a peer waiting", mode) << "named pipe" << write << "refused";
+        QTest::addRow("%s: link to a named pipe with a peer waiting", mode)
+            << "link to a named pipe" << write << "refused";
+        QTest::addRow("%s: named pipe alone", mode) << "lone pipe" << write << "refused";
+        QTest::addRow("%s: folder", mode) << "folder" << write << "refused";
+        QTest::addRow("%s: link to a device", mode) << "device" << write << "refused";
+    }
+}
+
+void TestRegularFile::openTakesOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, write);
+    QFETCH(QString, outcome);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const QByteArray content("whole content\n");
+    // A peer waits on the far end of a pipe: a reader that opened the pipe anyway would read its bytes, a writer
+    // write into it, and the test fails instead of hanging.
+    std::unique_ptr<FedPipe> fed;
+    std::unique_ptr<DrainedPipe> drained;
+    if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else if (kind == QLatin1String("lone pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind.contains(QLatin1String("pipe")) && write) {
+        const bool link = kind.startsWith(QLatin1String("link"));
+        drained = std::make_unique<DrainedPipe>(link ? path + QStringLiteral(".target") : path);
+        QVERIFY(drained->made());
+        if (link)
+            QVERIFY(QFile::link(path + QStringLiteral(".target"), path));
+    } else {
+        fed = MakePathOfKind(path, kind, content);
+    }
+
+    QFile file;
+    const QIODevice::OpenMode mode = write ? QIODevice::WriteOnly : QIODevice::ReadOnly | QIODevice::Unbuffered;
+    QCOMPARE(TryOpen(file, path, mode), outcome);
+    if (outcome != QLatin1String("opened")) {
+        QVERIFY(!file.isOpen());
+        if (drained)
+            QVERIFY(drained->received().isEmpty());
+        return;
+    }
+    if (write) {
+        // Emptied once known to be a regular file, then written.
+        QCOMPARE(file.size(), 0);
+        QCOMPARE(file.write("new"), 3);
+        file.close();
+        QCOMPARE(QFileInfo(path).isSymLink(), kind.startsWith(QLatin1String("link")));
+        QFile back(path);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("new"));
+    } else {
+        QCOMPARE(file.size(), content.size());
+        QCOMPARE(file.readAll(), content);
+        // Reads of the opened file wait as reads of a regular file do: not at all, and never with EAGAIN.
+        QVERIFY(!(::fcntl(file.handle(), F_GETFL) & O_NONBLOCK));
+    }
+}
+
+void TestRegularFile::openNeverWaitsOnALinkThatFlips()
+{
+    // The link turns from a regular file into a pipe and back as fast as it can. A reader that checked the path
+    // and then opened it would now and then open the pipe and wait in its open; a releaser opens the pipe's
+    // writing end whenever a reader waits there, so such a reader reads nothing and fails instead of hanging.
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("regular"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    const QByteArray content("regular content");
+    {
+        QFile f(regular);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    }
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(regular, link));
+
+    std::atomic<bool> stop = false;
+    std::thread flipper([&] {
+        const QByteArray linkName = QFile::encodeName(link);
+        const QByteArray next = linkName + ".next";
+        const QByteArray targets[] = {QFile::encodeName(fifo), QFile::encodeName(regular)};
+        for (int i = 0; !stop; ++i) {
+            ::unlink(next.constData());
+            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
+                ::rename(next.constData(), linkName.constData());
+        }
+    });
+    std::thread releaser([&] {
+        const QByteArray fifoName = QFile::encodeName(fifo);
+        while (!stop) {
+            const int fd = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::yield();
+        }
+    });
+    int opened = 0;
+    int refused = 0;
+    QStringList wrong;
+    for (int i = 0; i < 3000; ++i) {
+        QFile file;
+        const QString outcome = TryOpen(file, link, QIODevice::ReadOnly);
+        if (outcome == QLatin1String("refused")) {
+            ++refused;
+        } else if (outcome == QLatin1String("opened") && file.readAll() == content) {
+            ++opened;
+        } else {
+            wrong.append(outcome);
+        }
+    }
+    stop = true;
+    flipper.join();
+    releaser.join();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
+    QVERIFY(opened > 0);
+    QVERIFY(refused > 0);
+}
+
+void TestRegularFile::saveRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("regular file") << "regular file" << false;
+    QTest::newRow("link to a regular file") << "link to a regular file" << false;
+    QTest::newRow("link to a file not yet written") << "dangling link" << false;
+    QTest::newRow("missing file") << "missing file" << false;
+    // A pipe stands in for a device here: a save that failed to refuse it replaces only a file of the test's.
+    QTest::newRow("named pipe") << "named pipe" << true;
+    QTest::newRow("link to a named pipe") << "link to a named pipe" << true;
+    QTest::newRow("folder") << "folder" << true;
+}
+
+void TestRegularFile::saveRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved"));
+    const QString target = path + QStringLiteral(".target");
+    if (kind.contains(QLatin1String("pipe"))) {
+        QCOMPARE(::mkfifo(QFile::encodeName(kind.startsWith(QLatin1String("link")) ? target : path).constData(), 0600),
+                 0);
+        if (kind.startsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(target, path));
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(target, path));
+    } else {
+        MakePathOfKind(path, kind, "old");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    QString error;
+    try {
+        WriteWholeFile(path, "new bytes", QStringLiteral("test file"));
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    if (refused) {
+        QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file"));
+        // Nothing changed: no file in the pipe's or folder's place, and no save file left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        const QString real = QFileInfo(path).isSymLink() ? target : path;
+        QVERIFY(kind == QLatin1String("folder") ? QFileInfo(real).isDir() : IsFifo(real));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Through a link the link stays and its file takes the bytes.
+    QCOMPARE(QFileInfo(path).isSymLink(), kind.contains(QLatin1String("link")));
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("new bytes"));
+}
+
+QTEST_GUILESS_MAIN(TestRegularFile)
+#include "tst_regularfile.moc"
