@@ -26,6 +26,9 @@ struct EditorState {
     bool TemplateChanged = false;
     // Set while a page loader fills its controls: change handlers neither mark nor refresh.
     bool ControlsLoading = false;
+    // Set when a page loader has left the record changed (it mended a damaged field); cleared by the next
+    // rebuild of the stats view. Slot and page changes, which otherwise leave the view as it is, rebuild it then.
+    bool LoaderMended = false;
 
     // Set by every class change (also a load's): the attribute the class's Acuity adds to (5..8, 0 none) and
     // the absorb filter of its armour (1..5, 0 none).

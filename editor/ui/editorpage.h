@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 class EditorPage : public Page
@@ -65,6 +66,27 @@ inline int WidestTextWidth(QLabel* label, const QString& form)
     label->setText(shown);
     return width;
 }
+
+// Watches the record a page loader shows: when the loader leaves it changed (it stored a mended field, also
+// when a later step fails), LoaderMended is set so that the stats view follows the record.
+template <typename Record> class MendWatch
+{
+public:
+    MendWatch(const Record& record, bool& mended) : m_record(record), m_before(record), m_mended(mended) {}
+    ~MendWatch()
+    {
+        // Byte for byte: the handlers store field by field, so alignment bytes never differ by a load.
+        if (std::memcmp(&m_before, &m_record, sizeof(Record)) != 0)
+            m_mended = true;
+    }
+    MendWatch(const MendWatch&) = delete;
+    MendWatch& operator=(const MendWatch&) = delete;
+
+private:
+    const Record& m_record;
+    const Record m_before;
+    bool& m_mended;
+};
 
 // A page loader's scope: ControlsLoading set and the page's painting suspended, both undone also when a step
 // in between fails. Only the page's own hold is given back: a loader that runs while the window holds its

@@ -163,6 +163,7 @@ void ManualEditPage::RefreshManualPage(QObject*)
 {
     if (State().StartingUp)
         return;
+    const MendWatch<ItemBlock> mend(Item(), State().LoaderMended);
     LoadingScope loading(this, State().ControlsLoading);
     // Every value shown comes from the copy: the handlers below rewrite the record as they run. Indexes the
     // lists lack (a damaged file) show as the list's empty entry.

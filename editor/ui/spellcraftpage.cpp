@@ -434,6 +434,7 @@ void SpellcraftPage::LoadSC(QObject* sender)
     if (State().StartingUp)
         return;
     {
+        const MendWatch<CraftBlock> mend(Craft(), State().LoaderMended);
         LoadingScope loading(this, State().ControlsLoading);
         // Every value shown comes from the copy, with indexes its lists lack (a damaged file) brought inside them.
         const CraftBlock copy = CraftItemAsLoaded(Craft());

@@ -13,8 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace
 {
 
@@ -108,17 +106,14 @@ bool StatsPage::StatRefresh(QObject* sender)
 {
     if (State().ControlsLoading)
         return false;
-    if (sender) {
+    EditorState& state = State();
+    if (sender && !state.LoaderMended) {
         const QString name = sender->objectName();
-        if ((name == QLatin1String("cEquip") || name == QLatin1String("pgItems")) && RowsCurrent())
+        if (name == QLatin1String("cEquip") || name == QLatin1String("pgItems"))
             return false;
     }
-    EditorState& state = State();
     ::StatRefresh(state.CurrentTemplate, state.AcuityStat, state.Settings.StatView, state.Stats);
-    m_built->valid = true;
-    m_built->tmpl = state.CurrentTemplate;
-    m_built->acuityStat = state.AcuityStat;
-    m_built->statView = state.Settings.StatView;
+    state.LoaderMended = false;
 
     // Losing the selected row is a selection event of its own: the memo closes.
     if (!iStats->selectedItems().isEmpty())
@@ -134,14 +129,6 @@ bool StatsPage::StatRefresh(QObject* sender)
     if (refreshed)
         refreshed(sender);
     return true;
-}
-
-bool StatsPage::RowsCurrent()
-{
-    const EditorState& state = State();
-    // Compared byte for byte: alignment bytes that differ cost one rebuild too many, never one too few.
-    return m_built->valid && m_built->acuityStat == state.AcuityStat && m_built->statView == state.Settings.StatView &&
-           std::memcmp(&m_built->tmpl, &state.CurrentTemplate, sizeof(TemplateBlock)) == 0;
 }
 
 void StatsPage::iStatsSelectItem()

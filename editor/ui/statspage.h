@@ -1,14 +1,12 @@
 // tStatTab: the stats list with its view-mode box above and the stat-influence memo below.
 #pragma once
 
-#include "editor/templaterecord.h"
 #include "editor/ui/editorpage.h"
 
 #include <QIcon>
 #include <QList>
 
 #include <functional>
-#include <memory>
 
 class QPlainTextEdit;
 class QTreeWidget;
@@ -22,9 +20,9 @@ public:
 
     StatsPage(EditorHost& host, QWidget* parent = nullptr);
     // Recomputes the tables and rebuilds every row. Returns at once while a loader fills its controls, and for
-    // the equipment list and the item pages, whose changes do not touch the stats, unless the template differs
-    // from the one the rows were built from: a page loader that mends a damaged record stores into it. Returns
-    // whether it rebuilt (and so ran `refreshed`).
+    // the equipment list and the item pages, whose changes do not touch the stats, unless a page loader has
+    // mended a damaged record since the last rebuild (LoaderMended). Returns whether it rebuilt (and so ran
+    // `refreshed`).
     bool StatRefresh(QObject* sender);
     void load(QObject* sender) override { StatRefresh(sender); }
     // The list's selection event: fills the influence memo for a stat row, hides it when nothing is selected.
@@ -39,16 +37,5 @@ public:
     std::function<void(QObject*)> refreshed;
 
 private:
-    // Whether the rows show the template, class acuity and view mode as they are now.
-    bool RowsCurrent();
-
     QList<QIcon> m_icons;
-    // What the rows were last built from.
-    struct Built {
-        bool valid = false;
-        TemplateBlock tmpl{};
-        std::uint8_t acuityStat = 0;
-        std::int32_t statView = 0;
-    };
-    std::unique_ptr<Built> m_built = std::make_unique<Built>();
 };

@@ -479,8 +479,8 @@ void TestEquip::reportInFrontRebuiltOnce()
 void TestEquip::loaderMendReachesTotalsAndReport()
 {
     // Slot 3's gem value is none of its points: the Spellcraft page stores 0 when it shows the slot. A slot
-    // change leaves the stats as they were only while the template is unchanged; here the totals and the
-    // report in front follow the mended record, with the report rebuilt once.
+    // change leaves the stats as they were unless the page's loader mended the record, as here: the totals and
+    // the report in front follow the mended record, with the report rebuilt once.
     auto t = EquipTemplate();
     for (int slot : {3, 4}) {
         t->SlotSource[slot] = SourceCrafted;
@@ -492,6 +492,8 @@ void TestEquip::loaderMendReachesTotalsAndReport()
         c.BonusLevel = 10;
     }
     t->CraftItems[3].Gems[0] = rich::Bonus(1, 1, 30);
+    // Slot 1's manual bonus names archtype 9 of a list of 7: the Manual Edit page stores its empty entry.
+    t->ManualItems[1].Bonuses[0] = rich::Bonus(9, 1, 30);
     auto window = Start(*t);
     window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
     auto* report = Find<QPlainTextEdit>(window.get(), "ReportBox");
@@ -515,6 +517,22 @@ void TestEquip::loaderMendReachesTotalsAndReport()
     QVERIFY(!report->toPlainText().contains(QStringLiteral("Strength : 30")));
     QCOMPARE(rebuilt.size(), 1);
     QVERIFY(!window->State().TemplateChanged);
+
+    // The manual loader's mend rebuilds the stats view as well (on the same source's road: the source choice
+    // does not change); the next page change leaves it.
+    window->State().CurrentTemplate.SlotSource[1] = SourceCrafted;
+    auto* stats = Find<QTreeWidget>(window.get(), "iStats");
+    const QTreeWidgetItem* firstRow = stats->topLevelItem(0);
+    ClickRow(cEquip, 1);
+    QTabBar* tabs = window->pgItems()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(ActivePage(*window), QStringLiteral("tManEditTab"));
+    QCOMPARE(window->State().CurrentTemplate.ManualItems[1].Bonuses[0].Archtype, 0);
+    QVERIFY(stats->topLevelItem(0) != firstRow);
+    firstRow = stats->topLevelItem(0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(ActivePage(*window), QStringLiteral("tItemFilters"));
+    QCOMPARE(stats->topLevelItem(0), firstRow);
 }
 
 // ---- The Vault page ----

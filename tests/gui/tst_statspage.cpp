@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -57,7 +58,8 @@ private slots:
     void userClassChangeRewritesFilters();
     void userLevelChangePullsFilters();
     void nameEditStoresName();
-    void refreshSkipsSlotAndPageSendersWhileUnchanged();
+    void refreshSkipsSlotAndPageSendersUnlessALoaderMended();
+    void slotAndTabClicksAfterAnEditKeepTheInfluenceView();
     void rowSelectionOpensInfluenceMemo();
     void reportButtons();
     void reportSaveFailsWithMessage();
@@ -281,32 +283,73 @@ void TestStatsPage::nameEditStoresName()
                 .contains(QStringLiteral("Template: %1 (Lv50)").arg(QString(75, QLatin1Char('y')))));
 }
 
-void TestStatsPage::refreshSkipsSlotAndPageSendersWhileUnchanged()
+void TestStatsPage::refreshSkipsSlotAndPageSendersUnlessALoaderMended()
 {
     auto window = StartWindow();
     auto* page = Find<StatsPage>(window.get(), "tStatTab");
     auto* list = Find<QTreeWidget>(window.get(), "iStats");
-    // A slot or page change with the template as the rows show it: nothing is rebuilt.
+    QObject* cEquip = window->findChild<QObject*>(QStringLiteral("cEquip"));
+    QObject* pgItems = window->findChild<QObject*>(QStringLiteral("pgItems"));
+    // A slot or page change leaves the rows as the last rebuild left them, whatever changed since.
     const QTreeWidgetItem* first = list->topLevelItem(0);
-    for (const char* name : {"cEquip", "pgItems"}) {
-        QVERIFY(!page->StatRefresh(window->findChild<QObject*>(QString::fromLatin1(name))));
+    *window->State().CurrentTemplate.OmniGems = rich::Bonus(1, 1, 9);
+    for (QObject* sender : {cEquip, pgItems}) {
+        QVERIFY(!page->StatRefresh(sender));
         QCOMPARE(list->topLevelItem(0), first);
     }
-    // While a loader fills its controls nothing is rebuilt, whatever changed.
-    *window->State().CurrentTemplate.OmniGems = rich::Bonus(1, 1, 9);
+    // While a loader fills its controls nothing is rebuilt, not even after a mend.
     const StatTable totals = window->State().Stats.Totals;
+    window->State().LoaderMended = true;
     window->State().ControlsLoading = true;
     QVERIFY(!page->StatRefresh(window.get()));
     QCOMPARE(list->topLevelItemCount(), 8);
     QVERIFY(window->State().Stats.Totals == totals);
     window->State().ControlsLoading = false;
-    // A template that changed since the rows were built (a loader mended a record) is rebuilt for a slot or
-    // page change too.
-    QVERIFY(page->StatRefresh(window->findChild<QObject*>(QStringLiteral("cEquip"))));
+    // After a loader mended a record a slot or page change rebuilds once; the rebuild takes the mend.
+    QVERIFY(page->StatRefresh(cEquip));
     QCOMPARE(list->topLevelItemCount(), 9);
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("Strength"));
-    QVERIFY(!page->StatRefresh(window->findChild<QObject*>(QStringLiteral("pgItems"))));
+    QVERIFY(!window->State().LoaderMended);
+    QVERIFY(!page->StatRefresh(pgItems));
+    // Any other rebuild takes a mend too.
+    window->State().LoaderMended = true;
     QVERIFY(page->StatRefresh(window.get()));
+    QVERIFY(!page->StatRefresh(cEquip));
+}
+
+void TestStatsPage::slotAndTabClicksAfterAnEditKeepTheInfluenceView()
+{
+    // Typing a name changes the template without a stats rebuild; the next slot click or item tab must still
+    // leave the selected stat and its influence memo as they were.
+    auto window = StartWindow();
+    Load(*window, *rich::Template());
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    auto* memo = Find<QPlainTextEdit>(window.get(), "mItemInfluence");
+    auto* cEquip = Find<ListBox>(window.get(), "cEquip");
+    list->setCurrentItem(RowOf(*window, 1, 6));
+    QCOMPARE(memo->height(), 200);
+    const QString lines = memo->toPlainText();
+
+    QTest::keyClicks(Find<QLineEdit>(window.get(), "cTemplateName"), QStringLiteral("z"));
+    QVERIFY(window->State().TemplateChanged);
+    const TemplateBlock& t = window->State().CurrentTemplate;
+    int other = 1;
+    while (t.SlotSource[other] != t.SlotSource[window->State().CurrentSlot])
+        ++other;
+    cEquip->scrollToItem(cEquip->item(other));
+    QTest::mouseClick(cEquip->viewport(), Qt::LeftButton, {}, cEquip->visualItemRect(cEquip->item(other)).center());
+    QCOMPARE(int(window->State().CurrentSlot), other);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(memo->height(), 200);
+    QCOMPARE(memo->toPlainText(), lines);
+
+    QTest::keyClicks(Find<QLineEdit>(window.get(), "cTemplateName"), QStringLiteral("z"));
+    QTabBar* tabs = window->pgItems()->tabBar();
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(next).center());
+    QCOMPARE(tabs->currentIndex(), next);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(memo->height(), 200);
 }
 
 void TestStatsPage::rowSelectionOpensInfluenceMemo()
