@@ -122,7 +122,8 @@ private slots:
     void tabFollowsVisualOrder();
     void vaultOfAnotherVersionIsReplaced_data();
     void vaultOfAnotherVersionIsReplaced();
-    void unreadableSettingsStillShowWindow();
+    void dataFolderFileThatIsNotAFile_data();
+    void dataFolderFileThatIsNotAFile();
     void defaultTemplateFailsBuiltInInUse_data();
     void defaultTemplateFailsBuiltInInUse();
     void startupGoesOnWhenDataFolderCannotBeCreated();
@@ -141,7 +142,7 @@ private slots:
     void newAsksBeforeDiscarding();
     void loadWarnsAboutVersion();
     void loadMovesDefaultWhenChosen();
-    void loadRefusesNamedPipe();
+    void loadAndSaveAsRefuseNamedPipe();
     void saveAsProposesNameAndWrites();
     void exitAndCloseAskOnlyWithChanges_data();
     void exitAndCloseAskOnlyWithChanges();
@@ -422,27 +423,59 @@ void TestMainWindow::vaultOfAnotherVersionIsReplaced()
     QCOMPARE(window->windowTitle(), QStringLiteral("Quillmoth Vorlen v1.127.0.2 [Vorlen Vault - v1 Nov 25, 2020]"));
 }
 
-void TestMainWindow::unreadableSettingsStillShowWindow()
+void TestMainWindow::dataFolderFileThatIsNotAFile_data()
 {
-    // A folder where the settings file should be: the read fails, the error is shown, the rest of window
-    // creation is skipped, and the window still comes up with the default template.
-    QVERIFY(QDir().mkpath(Ini()));
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    for (const char* file : {"qmv.ini", "Primary.qmvvault"})
+        for (const char* kind : {"folder", "named pipe", "link to a device"})
+            QTest::addRow("%s is a %s", file, kind) << QString::fromLatin1(file) << QString::fromLatin1(kind);
+}
+
+void TestMainWindow::dataFolderFileThatIsNotAFile()
+{
+    // A settings file or vault that is a folder, a pipe or a device: the read is refused at once (a pipe
+    // would freeze start-up in its open), the error is shown, the rest of window creation is skipped, and the
+    // window still comes up with the default template; the thing in the file's place is left as it is.
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    const QString path = DataFolder() + file;
+    const bool settings = file == QLatin1String("qmv.ini");
+    QVERIFY(QDir().mkpath(DataFolder()));
+    std::unique_ptr<FedPipe> pipe;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("named pipe")) {
+        // It holds what the file would, for a reader that opens it anyway: that fails the test, not hangs it.
+        pipe = std::make_unique<FedPipe>(path,
+                                         settings ? QByteArray("[MAIN]\nHints=0\n") : BuiltInVaultBytes().left(2880));
+        QVERIFY(pipe->made());
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    }
+    const QString refusal = QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file");
     dialogs::QueueAnswer(QMessageBox::Ok);
     auto window = std::make_unique<QmvMain>();
     QCOMPARE(dialogs::AskedSoFar().size(), 1);
-    QVERIFY(dialogs::AskedSoFar().at(0).text.contains(QStringLiteral("qmv.ini")));
-    QVERIFY(!QFile::exists(DataFolder() + QStringLiteral("Primary.qmvvault")));
+    QVERIFY2(dialogs::AskedSoFar().at(0).text.contains(refusal), qPrintable(dialogs::AskedSoFar().at(0).text));
+    if (settings)
+        QVERIFY(!QFile::exists(DataFolder() + QStringLiteral("Primary.qmvvault")));
     QSignalSpy finished(window.get(), &QmvMain::startupFinished);
-    // Slot 0 holds a vault item: the Vault page comes to the front and reports the missing vault file.
+    // Slot 0 holds a vault item: the Vault page comes to the front and reports the vault it cannot read.
     dialogs::QueueAnswer(QMessageBox::Ok);
     window->show();
     QVERIFY(finished.wait(5000));
     QCOMPARE(dialogs::AskedSoFar().size(), 2);
-    QVERIFY(dialogs::AskedSoFar().at(1).text.contains(QStringLiteral("Primary.qmvvault")));
+    const QString second = dialogs::AskedSoFar().at(1).text;
+    QVERIFY2(second.contains(QStringLiteral("Primary.qmvvault")), qPrintable(second));
+    if (!settings)
+        QVERIFY2(second.contains(refusal), qPrintable(second));
     QVERIFY(!window->State().StartingUp);
     QVERIFY(!QmvApplication::QuitRequested());
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
     QVERIFY(window->isVisible());
+    const QFileInfo after(path);
+    QVERIFY(after.exists() && !after.isFile());
 }
 
 void TestMainWindow::defaultTemplateFailsBuiltInInUse_data()
@@ -988,9 +1021,9 @@ void TestMainWindow::loadMovesDefaultWhenChosen()
     QCOMPARE(window->State().TemplateFileName, damagedPath);
 }
 
-void TestMainWindow::loadRefusesNamedPipe()
+void TestMainWindow::loadAndSaveAsRefuseNamedPipe()
 {
-    // File > Load of a named pipe is refused before the pipe is opened (opening it would wait for a writer
+    // File > Load of a named pipe is refused without waiting on it (opening it to read would wait for a writer
     // for good), and the unsaved template stays as it was. The pipe holds a whole template, so a load that
     // opens it reads that template instead of hanging the test.
     auto window = StartWindow();
@@ -1022,6 +1055,21 @@ void TestMainWindow::loadRefusesNamedPipe()
     QCOMPARE(state.TemplateFileName, fileBefore);
     QCOMPARE(state.Settings.DefTemp, defBefore);
     QCOMPARE(Find<QLineEdit>(window.get(), "cTemplateName")->text(), QStringLiteral("Default"));
+
+    // Save As onto a link to the pipe (a pipe stands in for a device such as /dev/zero): a save file would put
+    // a regular file in the pipe's place. It is refused, the pipe and the link stay, and the template is
+    // still unsaved, so the default template does not follow it.
+    const QString link = m_home->path() + QStringLiteral("/link.qmvtemp");
+    QVERIFY(QFile::link(path, link));
+    dialogs::QueueFileName(link);
+    dialogs::QueueAnswer(QMessageBox::Ok);
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::AskedSoFar().size(), 3);
+    QCOMPARE(dialogs::AskedSoFar().at(2).text, link + QStringLiteral(" is not a regular file"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    QVERIFY(state.TemplateChanged);
+    QCOMPARE(state.Settings.DefTemp, defBefore);
 }
 
 void TestMainWindow::saveAsProposesNameAndWrites()
