@@ -14,8 +14,7 @@ static_assert(std::endian::native == std::endian::little, "record files are litt
 static_assert(sizeof(float) == 4, "record floats are IEEE single precision");
 
 // A length byte followed by a fixed capacity of single-byte (Windows-1252) characters.
-template <int Capacity>
-struct ShortString {
+template <int Capacity> struct ShortString {
     std::uint8_t Length;
     char Chars[Capacity];
 
@@ -61,6 +60,8 @@ static_assert(offsetof(AbilityEntry, Effect) == 4);
 
 constexpr int BonusCount = 12;
 constexpr int AbilityCount = 2;
+// The most characters an item's name holds, a vault, manual or spellcrafted item's alike; a name box takes no more.
+constexpr int ItemNameCapacity = sizeof(Name76::Chars);
 
 struct ItemBlock {
     Name76 Name;
@@ -80,7 +81,7 @@ struct ItemBlock {
     std::uint32_t AlbClasses;
     std::uint32_t HibClasses;
     std::uint32_t MidClasses;
-    StatBonus Bonuses[BonusCount];   // bonus k of the record is Bonuses[k - 1]
+    StatBonus Bonuses[BonusCount]; // bonus k of the record is Bonuses[k - 1]
     AbilityEntry Abilities[AbilityCount];
 
     // Equal as an item: alignment bytes and name bytes past the length carry no meaning.
@@ -169,8 +170,7 @@ void ClearItemBlock(ItemBlock& item);
 void MakeVaultHeader(ItemBlock& item);
 
 // Byte copies between records and raw file bytes; the caller guarantees the size.
-template <typename Record>
-Record RecordFromBytes(const char* bytes)
+template <typename Record> Record RecordFromBytes(const char* bytes)
 {
     Record r;
     std::memcpy(&r, bytes, sizeof(Record));

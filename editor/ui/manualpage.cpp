@@ -23,8 +23,6 @@ namespace
 {
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
-// The user enters no more of a name than the record keeps.
-constexpr int ItemNameCapacity = sizeof(ItemBlock::Name.Chars);
 const QString ItemFilter = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
 const QString ItemSuffix = QStringLiteral("qmvitem");
 

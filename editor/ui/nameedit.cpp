@@ -41,6 +41,11 @@ public:
     explicit NameValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit), m_last(edit->text())
     {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_last = text; });
+        // The edit asks after it has changed its text; what the user replaced is the selection (or the cursor)
+        // as it stood before. Both signals come after each change, so this holds the state before the next.
+        connect(edit, &QLineEdit::selectionChanged, this, &NameValidator::Track);
+        connect(edit, &QLineEdit::cursorPositionChanged, this, &NameValidator::Track);
+        Track();
     }
 
     void setLimits(int typed, int stored)
@@ -80,19 +85,24 @@ private:
     {
         const qsizetype size = input.size();
         const qsizetype lastSize = m_last.size();
-        qsizetype tail = 0;
-        while (tail < size - pos && tail < lastSize && input[size - 1 - tail] == m_last[lastSize - 1 - tail])
-            ++tail;
         qsizetype head = 0;
-        while (head < pos && head < lastSize - tail && input[head] == m_last[head])
-            ++head;
+        qsizetype tail = 0;
+        if (!ReplacedSelection(input, pos, head, tail)) {
+            // A deletion, or an edit elsewhere (a drop): what the old and new text share at either end.
+            while (tail < size - pos && tail < lastSize && input[size - 1 - tail] == m_last[lastSize - 1 - tail])
+                ++tail;
+            while (head < pos && head < lastSize - tail && input[head] == m_last[head])
+                ++head;
+        }
         QString entered;
         for (const QChar c : QStringView(input).sliced(head, size - tail - head)) {
             if (c.category() != QChar::Other_Control && (!m_windows1252 || Storable(c)))
                 entered.append(c);
         }
+        // What is kept of a longer text that code set may stay, but nothing entered takes the box past the
+        // typing limit: a paste over the whole of a loaded long name is cut there, as any paste is.
         if (m_typed >= 0)
-            entered.truncate(std::max<qsizetype>(0, std::max<qsizetype>(m_typed, lastSize) - head - tail));
+            entered.truncate(std::max<qsizetype>(0, m_typed - head - tail));
         const QString result = input.left(head) + entered + input.right(tail);
         if (result == input)
             return Acceptable;
@@ -104,7 +114,35 @@ private:
         return Acceptable;
     }
 
+    void Track()
+    {
+        const bool selected = m_edit->hasSelectedText();
+        m_from = selected ? m_edit->selectionStart() : m_edit->cursorPosition();
+        m_to = m_from + (selected ? m_edit->selectionLength() : 0);
+    }
+
+    // Whether the edit replaced the selection (or inserted at the cursor) as it stood before: the old text's
+    // parts before and after it stand unchanged around the entry, which ends at the cursor. Then the entry is
+    // all between them, also where it begins or ends like the text it replaced.
+    bool ReplacedSelection(const QString& input, int pos, qsizetype& head, qsizetype& tail) const
+    {
+        const qsizetype lastSize = m_last.size();
+        if (m_from < 0 || m_from > m_to || m_to > lastSize)
+            return false;
+        const qsizetype h = m_from;
+        const qsizetype t = lastSize - m_to;
+        if (h + t > input.size() || pos != input.size() - t ||
+            QStringView(input).first(h) != QStringView(m_last).first(h) ||
+            QStringView(input).last(t) != QStringView(m_last).last(t))
+            return false;
+        head = h;
+        tail = t;
+        return true;
+    }
+
     QLineEdit* m_edit;
+    qsizetype m_from = 0;
+    qsizetype m_to = 0;
     int m_typed = -1;
     int m_stored = -1;
     bool m_windows1252 = false;

@@ -5,8 +5,8 @@
 class QLineEdit;
 
 // The user may enter at most `typed` characters; code may set up to `stored` (-1: any length). A longer text
-// shown by code can still be shortened by the user, but not lengthened. Pasted text is cut so that the box
-// does not pass the limit.
+// shown by code can still be shortened by the user, but not lengthened. Typed and pasted text, also text that
+// replaces a selection, is cut so that the box does not pass `typed`.
 void LimitTypedLength(QLineEdit* edit, int typed, int stored = -1);
 
 // The edit accepts only characters that Windows-1252 can store: a typed one that it cannot is refused, and

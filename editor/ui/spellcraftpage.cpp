@@ -27,8 +27,6 @@ namespace
 {
 
 const QString EmptySlot = QStringLiteral("<Empty Slot>");
-// The user enters no more of a name than the record keeps.
-constexpr int ItemNameCapacity = sizeof(CraftBlock::Name.Chars);
 const QString ZeroCost = QStringLiteral("0.0");
 // Every cost, charge, capacity and overcharge the summary shows lies below 100, the bonus level at most 50.
 const QString FigureForm = QStringLiteral("00.0");

@@ -398,6 +398,10 @@ void TestControls::nameEditTakesWhatTheRecordHolds_data()
                                                   << "XY" << eleven << 11;
     QTest::newRow("from code, undone") << twelve << -1 << 1 << "undo"
                                        << "" << twelve << 12;
+    // What replaces a longer text from code is held to the typing limit, not to the old length.
+    QTest::newRow("from code, all pasted over") << twelve << -2 << 0 << "paste" << eleven + "mn"
+                                                << "abcdefgh" << 8;
+    QTest::newRow("from code, all typed over") << twelve << -2 << 0 << "type" << eleven << "abcdefgh" << 8;
 }
 
 void TestControls::nameEditTakesWhatTheRecordHolds()

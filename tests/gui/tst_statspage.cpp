@@ -281,6 +281,16 @@ void TestStatsPage::nameEditStoresName()
     QVERIFY(Find<QPlainTextEdit>(window.get(), "ReportBox")
                 ->toPlainText()
                 .contains(QStringLiteral("Template: %1 (Lv50)").arg(QString(75, QLatin1Char('y')))));
+
+    // A paste over the whole of a long loaded name is held to the typing limit, even one that starts like the old name.
+    for (const QChar c : {QLatin1Char('p'), QLatin1Char('y')}) {
+        name->selectAll();
+        QGuiApplication::clipboard()->setText(QString(80, c));
+        QTest::keySequence(name, QKeySequence::Paste);
+        QCOMPARE(name->text(), QString(51, c));
+        QCOMPARE(window->State().CurrentTemplate.Name.bytes(), QByteArray(51, c.toLatin1()));
+        Load(*window, *rich);
+    }
 }
 
 void TestStatsPage::refreshSkipsSlotAndPageSendersUnlessALoaderMended()
