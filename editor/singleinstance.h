@@ -12,8 +12,8 @@ public:
 
     // False only when another running copy holds the lock; the caller then ends without a window and
     // leaves that copy alone. A lock left by a copy that has ended (a crash) is taken over. When the lock
-    // cannot be made at all (an unwritable folder) the program runs anyway: its file operations will name
-    // the real problem. The lock is held until this object is destroyed.
+    // cannot be made at all (an unwritable folder, a pipe or folder in the lock file's place) the program runs
+    // anyway: its file operations will name the real problem. The lock is held until this object is destroyed.
     bool tryAcquire();
 
     QString lockFilePath() const { return m_path; }

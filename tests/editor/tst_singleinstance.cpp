@@ -1,7 +1,9 @@
 #include "editor/singleinstance.h"
+#include "tests/namedpipe.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +95,13 @@ void TestSingleInstance::unwritableFolderDoesNotStopTheProgram()
 {
     SingleInstance lone(m_dataDir + "no such folder/");
     QVERIFY(lone.tryAcquire());
+    // A pipe in the lock file's place: reading it to tell whose lock it is would wait for good. The pipe is
+    // fed, so a lock that reads it anyway fails the test instead of hanging it.
+    FedPipe pipe(m_dataDir + "QuillmothVorlen.lock", QByteArray("1\nother\nhost\n"));
+    QVERIFY(pipe.made());
+    SingleInstance piped(m_dataDir);
+    QVERIFY(piped.tryAcquire());
+    QVERIFY(QFileInfo(piped.lockFilePath()).exists() && !QFileInfo(piped.lockFilePath()).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
