@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -40,6 +42,7 @@
 
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -226,10 +229,35 @@ void TestMainWindow::columnsFitAtMinimumSize()
     const QRect right = rightColumn();
     QVERIFY2(right.right() <= window->width() - 1, qPrintable(QString::number(right.right())));
     QCOMPARE(right.width(), 400);
+    // Each label a handler rewrites asks its layout for the same room whatever it reads, the room of its widest
+    // text, so that no text moves its neighbours or widens the column, whatever the controls beside it need.
+    QStringList rewritten{QStringLiteral("lItemCount"),  QStringLiteral("lGemImbueCost"),
+                          QStringLiteral("scHighGem"),   QStringLiteral("scCurrentCharge"),
+                          QStringLiteral("scImbueCap"),  QStringLiteral("scMaxOvercharge"),
+                          QStringLiteral("scBonusLevel")};
+    for (int n = 1; n <= GemCount; ++n)
+        rewritten.append(QStringLiteral("scGem%1").arg(n));
+    const auto asks = [&](const QString& name) {
+        const QWidgetItem item(Find<QLabel>(window.get(), name));
+        return std::pair(item.minimumSize(), item.sizeHint());
+    };
+    QHash<QString, std::pair<QSize, QSize>> asked;
+    for (const QString& name : rewritten)
+        asked.insert(name, asks(name));
     // What is wrong with the columns once the layout has settled; empty when nothing is. Every page must fit
     // the room the page in front has.
     const auto columnFault = [&](const QString& step) -> QString {
         QCoreApplication::processEvents();
+        for (const QString& name : rewritten) {
+            const auto now = asks(name);
+            if (now != asked.value(name))
+                return step + QStringLiteral(": %1 reading \"%2\" asks for %3 (at least %4) instead of %5 (%6)")
+                                  .arg(name, Find<QLabel>(window.get(), name)->text())
+                                  .arg(now.second.width())
+                                  .arg(now.first.width())
+                                  .arg(asked.value(name).second.width())
+                                  .arg(asked.value(name).first.width());
+        }
         const int room = window->pgItems()->currentWidget()->width();
         for (int i = 0; i < window->pgItems()->count(); ++i) {
             const QWidget* page = window->pgItems()->widget(i);
