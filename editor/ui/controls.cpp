@@ -4,8 +4,14 @@
 
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace
 {
@@ -47,6 +53,12 @@ template <typename Box> bool IsNewIndex(const Box& box, int index)
 {
     CheckIndex(box, index, -1);
     return index != box.itemIndex();
+}
+
+// Whether the event changes the room a control's text has.
+bool ChangesTextRoom(const QEvent* event)
+{
+    return event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
 }
 
 } // namespace
@@ -180,27 +192,95 @@ DropDownList::DropDownList(const QString& objectName, QWidget* parent) : QComboB
 {
     setObjectName(objectName);
     connect(this, &QComboBox::activated, this, &DropDownList::userChanged);
+    // A change the signal blocker of rules 5 and 9 lets through (a user's choice, a plain setCurrentIndex).
+    connect(this, &QComboBox::currentTextChanged, this, &DropDownList::followCurrentText);
 }
 
 void DropDownList::setLines(const QStringList& lines)
 {
-    const QSignalBlocker blocker(this);
-    QComboBox::clear();
-    addItems(lines);
+    {
+        const QSignalBlocker blocker(this);
+        QComboBox::clear();
+        addItems(lines);
+    }
+    followCurrentText();
 }
 
 void DropDownList::clear()
 {
-    const QSignalBlocker blocker(this);
-    QComboBox::clear();
+    {
+        const QSignalBlocker blocker(this);
+        QComboBox::clear();
+    }
+    followCurrentText();
 }
 
 void DropDownList::setItemIndex(int index)
 {
     if (index < -1 || index >= count() || index == currentIndex())
         return;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(index);
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index);
+    }
+    followCurrentText();
+}
+
+void DropDownList::showPopup()
+{
+    QComboBox::showPopup();
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    if (popup == window() || !popup->isVisible())
+        return;
+    // The list's own layout may still be pending, and with it a scroll bar that takes room from the lines.
+    list->doItemsLayout();
+    int frame = popup->width() - list->viewport()->width();
+    const QScrollBar* bar = list->verticalScrollBar();
+    if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0 && !bar->isVisible())
+        frame += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const QRect screen = popup->screen()->availableGeometry();
+    QRect place = popup->geometry();
+    const int width = std::min(std::max(place.width(), list->sizeHintForColumn(0) + frame), screen.width());
+    // Widened away from the box's start edge, then moved back onto the screen where it would leave it.
+    if (layoutDirection() == Qt::RightToLeft)
+        place.setLeft(place.right() + 1 - width);
+    else
+        place.setWidth(width);
+    place.setHeight(std::min(place.height(), screen.height()));
+    place.moveRight(std::min(place.right(), screen.right()));
+    place.moveLeft(std::max(place.left(), screen.left()));
+    place.moveBottom(std::min(place.bottom(), screen.bottom()));
+    place.moveTop(std::max(place.top(), screen.top()));
+    if (place != popup->geometry())
+        popup->setGeometry(place);
+}
+
+void DropDownList::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    followCurrentText();
+}
+
+void DropDownList::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (ChangesTextRoom(event))
+        followCurrentText();
+}
+
+void DropDownList::followCurrentText()
+{
+    const QString text = currentText();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the text one pixel in from each side of the edit field, after the icon if there is one.
+    int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    const QString tip = fontMetrics().horizontalAdvance(text) > room ? text : QString();
+    if (tip != toolTip())
+        setToolTip(tip);
 }
 
 ListBox::ListBox(const QString& objectName, QWidget* parent) : QListWidget(parent)

@@ -18,6 +18,11 @@
 //     once): setLines and clear raise nothing and leave no line selected; setItemIndex and setLineText
 //     follow rules 6 and 7; a user's change of the selected line raises selectionChange(true), and every
 //     click on a line raises lineClicked.
+// 11. A DropDownList opens its list as wide as its widest line, also in styles that open it only as wide as the
+//     box, and keeps the opened list on the screen.
+// 12. A DropDownList whose closed box cannot show all of its current text has that text as its tooltip, and
+//     none while the text fits. The tooltip follows every change of the current text, by code or user, and
+//     every change of the box's size, font or style.
 #pragma once
 
 #include <QButtonGroup>
@@ -108,10 +113,21 @@ public:
     int itemIndex() const { return currentIndex(); }
     // Rule 5.
     void setItemIndex(int index);
+    // Rule 11.
+    void showPopup() override;
 
 signals:
     // Rule 9: the user's choice.
     void userChanged(int index);
+
+protected:
+    // Rule 12: the room for the text changes with the box's size, font and style.
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Rule 12.
+    void followCurrentText();
 };
 
 class ListBox : public QListWidget

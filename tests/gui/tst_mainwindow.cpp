@@ -11,6 +11,7 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
+#include "tests/gui/wholetexts.h"
 #include "tests/gui/windowtest.h"
 #include "tests/namedpipe.h"
 #include "vault/records.h"
@@ -100,6 +101,19 @@ QStringList IniLines(const QString& path)
     return lines;
 }
 
+// Brings the page that holds the control to the front of its page control, as a player's tab click does.
+void ShowPageOf(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        auto* page = qobject_cast<Page*>(w);
+        auto* pages =
+            page && page->parentWidget() ? qobject_cast<PageControl*>(page->parentWidget()->parentWidget()) : nullptr;
+        if (pages)
+            pages->setActivePage(page);
+    }
+    QCoreApplication::processEvents();
+}
+
 // Types text key by key, as a keyboard that has every character would.
 void TypeText(QWidget* widget, const QString& text)
 {
@@ -120,6 +134,8 @@ private slots:
     void firstStartOnEmptyFolder();
     void laterStartKeepsFiles();
     void columnsFitAtMinimumSize();
+    void dropDownsShowTheirWholeTexts_data();
+    void dropDownsShowTheirWholeTexts();
     void tabFollowsVisualOrder_data();
     void tabFollowsVisualOrder();
     void vaultOfAnotherVersionIsReplaced_data();
@@ -326,6 +342,58 @@ void TestMainWindow::columnsFitAtMinimumSize()
         show(page);
         QVERIFY2((fault = columnFault(QString::fromLatin1(page))).isEmpty(), qPrintable(fault));
     }
+}
+
+void TestMainWindow::dropDownsShowTheirWholeTexts_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Fusion, smallest window") << "Fusion" << QSize(1024, 600);
+    QTest::newRow("Windows, smallest window") << "Windows" << QSize(1024, 600);
+    QTest::newRow("Fusion, 1366 x 768") << "Fusion" << QSize(1366, 768);
+}
+
+void TestMainWindow::dropDownsShowTheirWholeTexts()
+{
+    // Every drop-down box of the window, on its page in front: the opened list shows its lines whole, and a
+    // closed box too narrow for its text has it as its tooltip, also once the widest line is chosen by code.
+    QFETCH(QString, style);
+    QFETCH(QSize, size);
+    const AppStyle using_(style);
+    QVERIFY(AppStyle::InUse(style));
+    auto window = StartWindow();
+    window->resize(size);
+    const QString path = m_home->path() + QStringLiteral("/rich.qmvtemp");
+    QVERIFY(rich::Write(path, *rich::Template()));
+    dialogs::QueueFileName(path);
+    Choose(*window, "menLoadTemplate");
+
+    const QList<QComboBox*> boxes = window->findChildren<QComboBox*>();
+    QVERIFY(boxes.size() > 50);
+    int cut = 0;
+    QString fault;
+    for (QComboBox* box : boxes) {
+        ShowPageOf(box);
+        QVERIFY2(box->isVisible(), qPrintable(box->objectName()));
+        QVERIFY2((fault = PopupFault(box)).isEmpty(), qPrintable(fault));
+        QVERIFY2((fault = TipFault(box)).isEmpty(), qPrintable(fault));
+        const int before = box->currentIndex();
+        int widest = before;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+                box->fontMetrics().horizontalAdvance(box->itemText(widest < 0 ? 0 : widest)))
+                widest = i;
+        for (int index : {widest, before}) {
+            if (auto* list = qobject_cast<DropDownList*>(box))
+                list->setItemIndex(index);
+            else
+                box->setCurrentIndex(index);
+            QVERIFY2((fault = TipFault(box)).isEmpty(), qPrintable(fault));
+            cut += box->toolTip().isEmpty() ? 0 : 1;
+        }
+    }
+    // The walk met boxes too narrow for their texts.
+    QVERIFY(cut > 0);
 }
 
 void TestMainWindow::tabFollowsVisualOrder_data()
