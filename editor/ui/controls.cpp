@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
@@ -281,6 +282,66 @@ void DropDownList::followCurrentText()
     const QString tip = fontMetrics().horizontalAdvance(text) > room ? text : QString();
     if (tip != toolTip())
         setToolTip(tip);
+}
+
+ElidingButton::ElidingButton(const QString& objectName, QWidget* parent) : QPushButton(parent)
+{
+    setObjectName(objectName);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+}
+
+void ElidingButton::setCaption(const QString& caption, qsizetype head)
+{
+    m_caption = caption;
+    m_head = std::clamp<qsizetype>(head, 0, caption.size());
+    fitCaption();
+}
+
+void ElidingButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    fitCaption();
+}
+
+void ElidingButton::showEvent(QShowEvent* event)
+{
+    QPushButton::showEvent(event);
+    fitCaption();
+}
+
+void ElidingButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (ChangesTextRoom(event))
+        fitCaption();
+}
+
+void ElidingButton::fitCaption()
+{
+    // A hidden button on a page that was never shown has not been laid out yet.
+    if (!isVisible()) {
+        if (text() != m_caption)
+            setText(m_caption);
+        return;
+    }
+    // The room a text has is the button's width less what the style adds around a text when it sizes a button.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    const QFontMetrics metrics = fontMetrics();
+    const int frame =
+        style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, metrics.height()), this).width();
+    const int room = width() - frame;
+    QString shown = m_caption;
+    if (metrics.horizontalAdvance(m_caption) > room) {
+        const QString head = m_caption.first(m_head);
+        const QString rest =
+            metrics.elidedText(m_caption.sliced(m_head), Qt::ElideMiddle, room - metrics.horizontalAdvance(head));
+        // Too narrow for even the head and "…": the head is cut at its end instead.
+        shown = rest.isEmpty() ? metrics.elidedText(m_caption, Qt::ElideRight, room) : head + rest;
+    }
+    if (shown != text())
+        setText(shown);
 }
 
 ListBox::ListBox(const QString& objectName, QWidget* parent) : QListWidget(parent)

@@ -62,6 +62,8 @@ private slots:
     void dropDownOpensAsWideAsItsLines_data();
     void dropDownOpensAsWideAsItsLines();
     void dropDownTipFollowsCutText();
+    void elidingButtonKeepsBothEnds_data();
+    void elidingButtonKeepsBothEnds();
     void listBoxIndexFromCode();
     void listBoxLineTextKeepsSelection();
     void lineListBoxRules();
@@ -310,6 +312,47 @@ void TestControls::dropDownTipFollowsCutText()
     QCOMPARE(list.toolTip(), QStringLiteral("Strength"));
     list.clear();
     QCOMPARE(list.toolTip(), QString());
+}
+
+void TestControls::elidingButtonKeepsBothEnds_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shown"); // "whole", "middle" (head, "…", end) or "end" (cut at its end)
+    QTest::newRow("wide") << 900 << "whole";
+    QTest::newRow("narrow") << 300 << "middle";
+    QTest::newRow("narrower than the head") << 90 << "end";
+}
+
+void TestControls::elidingButtonKeepsBothEnds()
+{
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+    const QString head = QStringLiteral("Choose Default Template : ");
+    const QString caption = head + QStringLiteral("Brakka the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    ElidingButton button(QStringLiteral("bDefaultTemplate"));
+    button.setCaption(caption, head.size());
+    QCOMPARE(button.text(), caption);
+    button.resize(width, button.sizeHint().height());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    const QString text = button.text();
+    QVERIFY2(button.sizeHint().width() <= button.width(), qPrintable(text));
+    if (shown == QLatin1String("whole")) {
+        QCOMPARE(text, caption);
+    } else if (shown == QLatin1String("middle")) {
+        QVERIFY2(text.startsWith(head + QStringLiteral("Br")) && text.endsWith(QStringLiteral(".qmvtemp")) &&
+                     text.contains(QStringLiteral("\u2026")),
+                 qPrintable(text));
+    } else {
+        QVERIFY2(text.startsWith(QStringLiteral("Choose")) && text.endsWith(QStringLiteral("\u2026")),
+                 qPrintable(text));
+    }
+    // It follows its width: whole again once there is room.
+    button.resize(900, button.height());
+    QCOMPARE(button.text(), caption);
+    button.resize(width, button.height());
+    QCOMPARE(button.text(), text);
+    QCOMPARE(button.caption(), caption);
 }
 
 void TestControls::listBoxIndexFromCode()

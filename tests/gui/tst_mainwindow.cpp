@@ -666,7 +666,14 @@ void TestMainWindow::hugeDefTempStaysShortOnScreen()
     const QString message = dialogs::AskedSoFar().at(0).text;
     QVERIFY2(message.size() < 2100, qPrintable(message.left(3000)));
     QVERIFY(message.contains(QStringLiteral("the built-in template is in use")));
-    QVERIFY(Find<QPushButton>(window.get(), "bDefaultTemplate")->text().size() < 200);
+    auto* button = Find<QPushButton>(window.get(), "bDefaultTemplate");
+    QVERIFY(button->text().size() < 200);
+    QVERIFY(button->toolTip().size() < 2100);
+    QVERIFY(button->toolTip().startsWith(m_home->path() + QStringLiteral("/aaa")));
+    QVERIFY(button->toolTip().endsWith(QStringLiteral("aaa.qmvtemp")));
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tSettings"));
+    QCoreApplication::processEvents();
+    QVERIFY(button->text().size() < 200);
     QCOMPARE(window->State().Settings.DefTemp, huge);
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
 }
@@ -906,7 +913,27 @@ void TestMainWindow::defaultTemplateButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(window->State().Settings.DefTemp, chosen);
     QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Mine.qmvtemp"));
+    QCOMPARE(button->toolTip(), chosen);
     QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + chosen));
+
+    // A name too long for the button: its head and the name's end show, the middle is cut; the tooltip holds the
+    // whole path.
+    const QString head = QStringLiteral("Choose Default Template : ");
+    const QString name = QStringLiteral("Brakka the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    const QString longPath = m_home->path() + QLatin1Char('/') + name;
+    WriteTemplateFile(longPath, DefaultTemplate());
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tSettings"));
+    dialogs::QueueFileName(longPath);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(Find<ElidingButton>(window.get(), "bDefaultTemplate")->caption(), head + name);
+    QVERIFY2(button->text().startsWith(head + QStringLiteral("Br")) &&
+                 button->text().endsWith(QStringLiteral(".qmvtemp")) &&
+                 button->text().contains(QStringLiteral("\u2026")),
+             qPrintable(button->text()));
+    QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    QCOMPARE(button->toolTip(), longPath);
+    dialogs::QueueFileName(chosen);
+    QTest::mouseClick(button, Qt::LeftButton);
 
     // A named pipe could never be loaded (opening it waits for a writer): it is refused, and the choice stays.
     const QString piped = m_home->path() + QStringLiteral("/Piped.qmvtemp");
