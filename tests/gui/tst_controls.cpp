@@ -261,7 +261,7 @@ void TestControls::dropDownOpensAsWideAsItsLines()
     QFETCH(QString, style);
     QFETCH(int, lineCount);
     QFETCH(bool, atScreenEdge);
-    const AppStyle using_(style);
+    const AppStyle inStyle(style);
     QVERIFY(AppStyle::InUse(style));
     QStringList lines;
     for (int i = 0; i < lineCount; ++i)

@@ -359,7 +359,7 @@ void TestMainWindow::dropDownsShowTheirWholeTexts()
     // closed box too narrow for its text has it as its tooltip, also once the widest line is chosen by code.
     QFETCH(QString, style);
     QFETCH(QSize, size);
-    const AppStyle using_(style);
+    const AppStyle inStyle(style);
     QVERIFY(AppStyle::InUse(style));
     auto window = StartWindow();
     window->resize(size);
@@ -378,11 +378,12 @@ void TestMainWindow::dropDownsShowTheirWholeTexts()
         QVERIFY2((fault = PopupFault(box)).isEmpty(), qPrintable(fault));
         QVERIFY2((fault = TipFault(box)).isEmpty(), qPrintable(fault));
         const int before = box->currentIndex();
-        int widest = before;
-        for (int i = 0; i < box->count(); ++i)
+        int widest = 0;
+        for (int i = 1; i < box->count(); ++i)
             if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
-                box->fontMetrics().horizontalAdvance(box->itemText(widest < 0 ? 0 : widest)))
+                box->fontMetrics().horizontalAdvance(box->itemText(widest)))
                 widest = i;
+        // The widest line, then back to the line shown before.
         for (int index : {widest, before}) {
             if (auto* list = qobject_cast<DropDownList*>(box))
                 list->setItemIndex(index);
