@@ -255,5 +255,5 @@ QString FileNamePart(const QString& path)
 
 QString DefaultTemplateCaption(const QString& defTemp)
 {
-    return QStringLiteral("Choose Default Template : ") + ShortenedForDisplay(FileNamePart(defTemp));
+    return DefaultTemplateCaptionHead + ShortenedForDisplay(FileNamePart(defTemp));
 }

@@ -73,5 +73,7 @@ bool NamesTemplateFile(const QString& path);
 QString CheckedDefTemp(const QString& defTemp, const QString& defaultTemplatePath);
 // The part of a path after its last separator ('/' or, in hand-written paths, '\').
 QString FileNamePart(const QString& path);
-// The caption of the default-template button; a file name of pathological length is shortened.
+// The caption of the default-template button: its head, then the file name, shortened only when of
+// pathological length.
+inline const QString DefaultTemplateCaptionHead = QStringLiteral("Choose Default Template : ");
 QString DefaultTemplateCaption(const QString& defTemp);

@@ -37,7 +37,12 @@ QString ShortenedForDisplay(const QString& text)
             out += all[i];
         start = i + 1;
     }
-    if (out.size() > LongestText)
-        out = out.first(TextHead) + Gap + out.last(TextTail);
-    return out;
+    return CappedForDisplay(out);
+}
+
+QString CappedForDisplay(const QString& text)
+{
+    if (text.size() <= LongestText)
+        return text;
+    return text.first(TextHead) + Gap + text.last(TextTail);
 }

@@ -9,3 +9,6 @@
 // between them; a text still longer than 2,000 characters keeps its first 1,400 and last 500 the same way.
 // Shorter texts come back unchanged. Linear in the text's length.
 QString ShortenedForDisplay(const QString& text);
+// Only the second step of ShortenedForDisplay, for texts shown on one line that is never wrapped (a tooltip):
+// a text longer than 2,000 characters keeps its first 1,400 and last 500. Linear in the text's length.
+QString CappedForDisplay(const QString& text);

@@ -4,8 +4,15 @@
 
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace
 {
@@ -47,6 +54,12 @@ template <typename Box> bool IsNewIndex(const Box& box, int index)
 {
     CheckIndex(box, index, -1);
     return index != box.itemIndex();
+}
+
+// Whether the event changes the room a control's text has.
+bool ChangesTextRoom(const QEvent* event)
+{
+    return event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
 }
 
 } // namespace
@@ -180,27 +193,155 @@ DropDownList::DropDownList(const QString& objectName, QWidget* parent) : QComboB
 {
     setObjectName(objectName);
     connect(this, &QComboBox::activated, this, &DropDownList::userChanged);
+    // A change the signal blocker of rules 5 and 9 lets through (a user's choice, a plain setCurrentIndex).
+    connect(this, &QComboBox::currentTextChanged, this, &DropDownList::followCurrentText);
 }
 
 void DropDownList::setLines(const QStringList& lines)
 {
-    const QSignalBlocker blocker(this);
-    QComboBox::clear();
-    addItems(lines);
+    {
+        const QSignalBlocker blocker(this);
+        QComboBox::clear();
+        addItems(lines);
+    }
+    followCurrentText();
 }
 
 void DropDownList::clear()
 {
-    const QSignalBlocker blocker(this);
-    QComboBox::clear();
+    {
+        const QSignalBlocker blocker(this);
+        QComboBox::clear();
+    }
+    followCurrentText();
 }
 
 void DropDownList::setItemIndex(int index)
 {
     if (index < -1 || index >= count() || index == currentIndex())
         return;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(index);
+    {
+        const QSignalBlocker blocker(this);
+        setCurrentIndex(index);
+    }
+    followCurrentText();
+}
+
+void DropDownList::showPopup()
+{
+    QComboBox::showPopup();
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    if (popup == window() || !popup->isVisible())
+        return;
+    // The list's own layout may still be pending, and with it a scroll bar that takes room from the lines.
+    list->doItemsLayout();
+    int frame = popup->width() - list->viewport()->width();
+    const QScrollBar* bar = list->verticalScrollBar();
+    if (list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar->maximum() > 0 && !bar->isVisible())
+        frame += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const QRect screen = popup->screen()->availableGeometry();
+    QRect place = popup->geometry();
+    const int width = std::min(std::max(place.width(), list->sizeHintForColumn(0) + frame), screen.width());
+    // Widened away from the box's start edge, then moved back onto the screen where it would leave it.
+    if (layoutDirection() == Qt::RightToLeft)
+        place.setLeft(place.right() + 1 - width);
+    else
+        place.setWidth(width);
+    place.setHeight(std::min(place.height(), screen.height()));
+    place.moveRight(std::min(place.right(), screen.right()));
+    place.moveLeft(std::max(place.left(), screen.left()));
+    place.moveBottom(std::min(place.bottom(), screen.bottom()));
+    place.moveTop(std::max(place.top(), screen.top()));
+    if (place != popup->geometry())
+        popup->setGeometry(place);
+}
+
+void DropDownList::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    followCurrentText();
+}
+
+void DropDownList::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (ChangesTextRoom(event))
+        followCurrentText();
+}
+
+void DropDownList::followCurrentText()
+{
+    const QString text = currentText();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the text one pixel in from each side of the edit field, after the icon if there is one.
+    int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    const QString tip = fontMetrics().horizontalAdvance(text) > room ? text : QString();
+    if (tip != toolTip())
+        setToolTip(tip);
+}
+
+ElidingButton::ElidingButton(const QString& objectName, QWidget* parent) : QPushButton(parent)
+{
+    setObjectName(objectName);
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+}
+
+void ElidingButton::setCaption(const QString& caption, qsizetype head)
+{
+    m_caption = caption;
+    m_head = std::clamp<qsizetype>(head, 0, caption.size());
+    fitCaption();
+}
+
+void ElidingButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    fitCaption();
+}
+
+void ElidingButton::showEvent(QShowEvent* event)
+{
+    QPushButton::showEvent(event);
+    fitCaption();
+}
+
+void ElidingButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (ChangesTextRoom(event))
+        fitCaption();
+}
+
+void ElidingButton::fitCaption()
+{
+    // A hidden button on a page that was never shown has not been laid out yet.
+    if (!isVisible()) {
+        if (text() != m_caption)
+            setText(m_caption);
+        return;
+    }
+    // The room a text has is the button's width less what the style adds around a text when it sizes a button.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    const QFontMetrics metrics = fontMetrics();
+    const int frame =
+        style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, metrics.height()), this).width();
+    const int room = width() - frame;
+    QString shown = m_caption;
+    if (metrics.horizontalAdvance(m_caption) > room) {
+        const QString head = m_caption.first(m_head);
+        const QString rest =
+            metrics.elidedText(m_caption.sliced(m_head), Qt::ElideMiddle, room - metrics.horizontalAdvance(head));
+        // Too narrow for even the head and "…": the head is cut at its end instead.
+        shown = rest.isEmpty() ? metrics.elidedText(m_caption, Qt::ElideRight, room) : head + rest;
+    }
+    if (shown != text())
+        setText(shown);
 }
 
 ListBox::ListBox(const QString& objectName, QWidget* parent) : QListWidget(parent)

@@ -18,6 +18,14 @@
 //     once): setLines and clear raise nothing and leave no line selected; setItemIndex and setLineText
 //     follow rules 6 and 7; a user's change of the selected line raises selectionChange(true), and every
 //     click on a line raises lineClicked.
+// 11. A DropDownList opens its list as wide as its widest line, also in styles that open it only as wide as the
+//     box, and keeps the opened list on the screen.
+// 12. A DropDownList whose closed box cannot show all of its current text has that text as its tooltip, and
+//     none while the text fits. The tooltip follows every change of the current text, by code or user, and
+//     every change of the box's size, font or style.
+// 13. An ElidingButton shows its caption whole when it fits, and while it is hidden (it has no width of its own
+//     then). Otherwise the caption's head stays whole and the rest is cut in its middle with "…", so that both
+//     its start and its end show.
 #pragma once
 
 #include <QButtonGroup>
@@ -27,6 +35,7 @@
 #include <QIcon>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QWidget>
@@ -108,10 +117,44 @@ public:
     int itemIndex() const { return currentIndex(); }
     // Rule 5.
     void setItemIndex(int index);
+    // Rule 11.
+    void showPopup() override;
 
 signals:
     // Rule 9: the user's choice.
     void userChanged(int index);
+
+protected:
+    // Rule 12: the room for the text changes with the box's size, font and style.
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Rule 12.
+    void followCurrentText();
+};
+
+// Rule 13. Its width follows the layout, never its caption: a long caption cannot widen the page.
+class ElidingButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit ElidingButton(const QString& objectName, QWidget* parent = nullptr);
+
+    // The first `head` characters of the caption stay whole whenever they fit.
+    void setCaption(const QString& caption, qsizetype head = 0);
+    const QString& caption() const { return m_caption; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fitCaption();
+
+    QString m_caption;
+    qsizetype m_head = 0;
 };
 
 class ListBox : public QListWidget

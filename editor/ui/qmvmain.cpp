@@ -475,7 +475,7 @@ void QmvMain::LoadSettings()
     tSettings->cbAlwaysOnTop->setChecked(s.OnTop);
     ApplyOnTop(s.OnTop);
     s.DefTemp = CheckedDefTemp(s.DefTemp, DefaultTemplatePath());
-    tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(s.DefTemp));
+    tSettings->ShowDefaultTemplate(s.DefTemp);
     m_state.TemplateFileName = s.DefTemp;
     tReport->cbReportEditing->setChecked(s.RepEdit);
     tReport->ReportBox->setReadOnly(s.RepEdit);
@@ -524,7 +524,7 @@ void QmvMain::WriteIniFile(QObject* sender)
     else if (sender == tStatTab->cbStatView)
         pgStatsChange(sender);
     tItemFilters->fSlotFilter->setEnabled(!s.SlotLock);
-    tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(s.DefTemp));
+    tSettings->ShowDefaultTemplate(s.DefTemp);
 }
 
 void QmvMain::changeEvent(QEvent* event)
@@ -590,7 +590,7 @@ void QmvMain::bDefaultTemplateClick(QObject* sender)
     RequireRegularFile(path);
     m_state.Settings.DefTemp = path;
     WriteIniFile(sender);
-    tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(path));
+    tSettings->ShowDefaultTemplate(path);
 }
 
 // ---- File menu ----
@@ -740,7 +740,7 @@ void QmvMain::menSaveAsTemplateClick(QObject* sender)
     if (tSettings->cbStartupTemplate->itemIndex() == 1) {
         m_state.Settings.DefTemp = path;
         WriteIniFile(sender);
-        tSettings->bDefaultTemplate->setText(DefaultTemplateCaption(path));
+        tSettings->ShowDefaultTemplate(path);
     }
     m_state.TemplateChanged = false;
 }

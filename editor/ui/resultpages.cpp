@@ -1,10 +1,13 @@
 #include "editor/ui/resultpages.h"
 
 #include "editor/gemtables.h"
+#include "editor/settings.h"
+#include "editor/shorttext.h"
 #include "editor/ui/texts.h"
 #include "vault/codesets.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,10 +62,10 @@ SettingsPage::SettingsPage(EditorHost& host, QWidget* parent)
       cAutoTabbing(CheckBox(QStringLiteral("cAutoTabbing"), tr("Automatic tab switching on slot changes"), true,
                             gbStartupOptions)),
       cbStartupTemplate(new DropDownList(QStringLiteral("cbStartupTemplate"), gbStartupOptions)),
-      bDefaultTemplate(new QPushButton(tr("Choose Default Template :"), gbStartupOptions))
+      bDefaultTemplate(new ElidingButton(QStringLiteral("bDefaultTemplate"), gbStartupOptions))
 {
     gbStartupOptions->setObjectName(QStringLiteral("gbStartupOptions"));
-    bDefaultTemplate->setObjectName(QStringLiteral("bDefaultTemplate"));
+    bDefaultTemplate->setCaption(tr("Choose Default Template :"));
     cbStartupTemplate->setLines({tr("Load Default template on startup"), tr("Load Previous template on startup")});
     SetLongHint(cbMaxWindow, tr("Expands the window to your screen, or sets it to it's minimum size (800x600)"));
     SetLongHint(cbAlwaysOnTop, tr("The program attempts to float above other programs."));
@@ -79,6 +82,13 @@ SettingsPage::SettingsPage(EditorHost& host, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(qmvWelcomeMemo, 1);
     layout->addWidget(gbStartupOptions);
+}
+
+void SettingsPage::ShowDefaultTemplate(const QString& path)
+{
+    bDefaultTemplate->setCaption(DefaultTemplateCaption(path), DefaultTemplateCaptionHead.size());
+    // A tooltip is one line that is not wrapped, so only the length of a pathological path needs a bound.
+    bDefaultTemplate->setToolTip(CappedForDisplay(QDir::toNativeSeparators(path)));
 }
 
 PatchNotesPage::PatchNotesPage(QWidget* parent)

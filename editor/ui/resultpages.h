@@ -20,6 +20,9 @@ class SettingsPage : public EditorPage
 public:
     SettingsPage(EditorHost& host, QWidget* parent = nullptr);
 
+    // Names the default template on its button: the caption shows the file name, the tooltip the whole path.
+    void ShowDefaultTemplate(const QString& path);
+
     QPlainTextEdit* qmvWelcomeMemo;
     QGroupBox* gbStartupOptions;
     QCheckBox* cbMaxWindow;
@@ -27,7 +30,7 @@ public:
     QCheckBox* cbShowHints;
     QCheckBox* cAutoTabbing;
     DropDownList* cbStartupTemplate;
-    QPushButton* bDefaultTemplate;
+    ElidingButton* bDefaultTemplate;
 };
 
 // tPatch: the release notes.

@@ -7,9 +7,12 @@
 #include "editor/ui/staticons.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,7 +21,9 @@ namespace
 
 enum Column { ColName = 0, ColTotal, ColCap, ColDiff, ColA, ColB, ColumnCount };
 
-// A list in report style draws grid lines between its cells.
+// A list in report style draws grid lines between its cells. A stat name the column is too narrow for is cut
+// with "…"; its tooltip shows it whole. Decided when the tooltip is asked for, so that it follows the column's
+// width (which the vertical scroll bar changes) without rebuilding the rows.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
@@ -31,6 +36,29 @@ public:
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || index.column() != ColName)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString tip = IsCut(cell, view) ? cell.text : QString();
+        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        return true;
+    }
+
+private:
+    // Whether the style cuts the cell's text: it draws it in the item's text rectangle, a focus-frame margin and
+    // one pixel in from each side.
+    static bool IsCut(const QStyleOptionViewItem& cell, const QWidget* view)
+    {
+        const QStyle* style = view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).width() - 2 * margin;
+        return cell.fontMetrics.horizontalAdvance(cell.text) > room;
     }
 };
 

@@ -379,25 +379,37 @@ void TestSettings::shortenedForDisplay_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("capped"); // by CappedForDisplay, which leaves long runs whole
     const QString run120(120, QLatin1Char('r'));
     QTest::newRow("short text") << "Cannot open \"/t/a.qmvtemp\"."
+                                << "Cannot open \"/t/a.qmvtemp\"."
                                 << "Cannot open \"/t/a.qmvtemp\".";
-    QTest::newRow("run of 120") << run120 << run120;
+    QTest::newRow("run of 120") << run120 << run120 << run120;
     QTest::newRow("run of 121") << "x " + run120 + "s y"
-                                << "x " + QString(59, QLatin1Char('r')) + "..." + QString(58, QLatin1Char('r')) + "s y";
+                                << "x " + QString(59, QLatin1Char('r')) + "..." + QString(58, QLatin1Char('r')) + "s y"
+                                << "x " + run120 + "s y";
     QTest::newRow("lines keep their breaks") << "a\n" + run120 + "\nb"
+                                             << "a\n" + run120 + "\nb"
                                              << "a\n" + run120 + "\nb";
     QString words;
     for (int i = 0; i < 1000; ++i)
         words += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
-    QTest::newRow("long text") << words << words.first(1400) + "..." + words.last(500);
+    QTest::newRow("long text") << words << words.first(1400) + "..." + words.last(500)
+                               << words.first(1400) + "..." + words.last(500);
+    const QString path = QStringLiteral("/home/") + QString(1995, QLatin1Char('p'));
+    QTest::newRow("path of 2,001") << path << path.first(59) + "..." + path.last(59)
+                                   << path.first(1400) + "..." + path.last(500);
+    QTest::newRow("path of 2,000") << path.chopped(1) << path.first(59) + "..." + path.chopped(1).last(59)
+                                   << path.chopped(1);
 }
 
 void TestSettings::shortenedForDisplay()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
+    QFETCH(QString, capped);
     QCOMPARE(ShortenedForDisplay(text), shown);
+    QCOMPARE(CappedForDisplay(text), capped);
 }
 
 void TestSettings::defaultTemplateTexts()

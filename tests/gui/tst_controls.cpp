@@ -3,12 +3,14 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/nameedit.h"
 #include "editor/ui/staticons.h"
+#include "tests/gui/wholetexts.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -57,6 +59,11 @@ private slots:
     void dropDownFromCodeIsSilent_data();
     void dropDownFromCodeIsSilent();
     void dropDownUserChoice();
+    void dropDownOpensAsWideAsItsLines_data();
+    void dropDownOpensAsWideAsItsLines();
+    void dropDownTipFollowsCutText();
+    void elidingButtonKeepsBothEnds_data();
+    void elidingButtonKeepsBothEnds();
     void listBoxIndexFromCode();
     void listBoxLineTextKeepsSelection();
     void lineListBoxRules();
@@ -235,6 +242,117 @@ void TestControls::dropDownUserChoice()
     QCOMPARE(user.count(), 1);
     QCOMPARE(user.at(0).at(0).toInt(), 1);
     QCOMPARE(list.itemIndex(), 1);
+}
+
+void TestControls::dropDownOpensAsWideAsItsLines_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("lineCount"); // more than ten lines scroll in a style that opens a list below its box
+    QTest::addColumn<bool>("atScreenEdge");
+    for (const char* style : {"Fusion", "Windows"}) {
+        QTest::addRow("%s, few lines", style) << style << 3 << false;
+        QTest::addRow("%s, many lines", style) << style << 30 << false;
+        QTest::addRow("%s, at the screen's right edge", style) << style << 30 << true;
+    }
+}
+
+void TestControls::dropDownOpensAsWideAsItsLines()
+{
+    QFETCH(QString, style);
+    QFETCH(int, lineCount);
+    QFETCH(bool, atScreenEdge);
+    const AppStyle inStyle(style);
+    QVERIFY(AppStyle::InUse(style));
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines.append(QStringLiteral("Line %1").arg(i));
+    lines[lineCount / 2] = QStringLiteral("(Offensive) (47) Damage Over Time (64v/4s)");
+    DropDownList list(QStringLiteral("scProc1"));
+    list.setLines(lines);
+    list.setFixedWidth(80);
+    const QRect screen = list.screen()->availableGeometry();
+    list.move(atScreenEdge ? screen.right() - 100 : screen.left() + 10, screen.top() + 10);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    QVERIFY(list.fontMetrics().horizontalAdvance(lines[lineCount / 2]) > list.width());
+    const QString fault = PopupFault(&list);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestControls::dropDownTipFollowsCutText()
+{
+    const QString cut = QStringLiteral("Reactionary Style Damage Bonus (PvE Only)");
+    DropDownList list(QStringLiteral("manStat1"));
+    list.resize(120, list.sizeHint().height());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list.fontMetrics().horizontalAdvance(cut) > list.width());
+    list.setLines({QStringLiteral("Strength"), cut, QStringLiteral("Piety")});
+    QCOMPARE(list.toolTip(), QString());
+    list.setItemIndex(1);
+    QCOMPARE(list.toolTip(), cut);
+    // The user's choice.
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.itemIndex(), 2);
+    QCOMPARE(list.toolTip(), QString());
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.toolTip(), cut);
+    // Room enough, then too little again.
+    list.resize(list.fontMetrics().horizontalAdvance(cut) + 80, list.height());
+    QCOMPARE(list.toolTip(), QString());
+    list.resize(120, list.height());
+    QCOMPARE(list.toolTip(), cut);
+    // A bigger font takes room as well.
+    list.setCurrentIndex(0);
+    QCOMPARE(list.toolTip(), QString());
+    QFont big = list.font();
+    big.setPointSizeF(big.pointSizeF() * 2.5);
+    list.setFont(big);
+    QCOMPARE(list.toolTip(), QStringLiteral("Strength"));
+    list.clear();
+    QCOMPARE(list.toolTip(), QString());
+}
+
+void TestControls::elidingButtonKeepsBothEnds_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shown"); // "whole", "middle" (head, "…", end) or "end" (cut at its end)
+    QTest::newRow("wide") << 900 << "whole";
+    QTest::newRow("narrow") << 300 << "middle";
+    QTest::newRow("narrower than the head") << 90 << "end";
+}
+
+void TestControls::elidingButtonKeepsBothEnds()
+{
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+    const QString head = QStringLiteral("Choose Default Template : ");
+    const QString caption = head + QStringLiteral("Brakka the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    ElidingButton button(QStringLiteral("bDefaultTemplate"));
+    button.setCaption(caption, head.size());
+    QCOMPARE(button.text(), caption);
+    button.resize(width, button.sizeHint().height());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    const QString text = button.text();
+    QVERIFY2(button.sizeHint().width() <= button.width(), qPrintable(text));
+    if (shown == QLatin1String("whole")) {
+        QCOMPARE(text, caption);
+    } else if (shown == QLatin1String("middle")) {
+        QVERIFY2(text.startsWith(head + QStringLiteral("Br")) && text.endsWith(QStringLiteral(".qmvtemp")) &&
+                     text.contains(QStringLiteral("\u2026")),
+                 qPrintable(text));
+    } else {
+        QVERIFY2(text.startsWith(QStringLiteral("Choose")) && text.endsWith(QStringLiteral("\u2026")),
+                 qPrintable(text));
+    }
+    // It follows its width: whole again once there is room.
+    button.resize(900, button.height());
+    QCOMPARE(button.text(), caption);
+    button.resize(width, button.height());
+    QCOMPARE(button.text(), text);
+    QCOMPARE(button.caption(), caption);
 }
 
 void TestControls::listBoxIndexFromCode()

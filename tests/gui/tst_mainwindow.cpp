@@ -11,6 +11,7 @@
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
+#include "tests/gui/wholetexts.h"
 #include "tests/gui/windowtest.h"
 #include "tests/namedpipe.h"
 #include "vault/records.h"
@@ -24,7 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -41,6 +44,7 @@
 
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -98,6 +102,19 @@ QStringList IniLines(const QString& path)
     return lines;
 }
 
+// Brings the page that holds the control to the front of its page control, as a player's tab click does.
+void ShowPageOf(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        auto* page = qobject_cast<Page*>(w);
+        auto* pages =
+            page && page->parentWidget() ? qobject_cast<PageControl*>(page->parentWidget()->parentWidget()) : nullptr;
+        if (pages)
+            pages->setActivePage(page);
+    }
+    QCoreApplication::processEvents();
+}
+
 // Types text key by key, as a keyboard that has every character would.
 void TypeText(QWidget* widget, const QString& text)
 {
@@ -118,6 +135,8 @@ private slots:
     void firstStartOnEmptyFolder();
     void laterStartKeepsFiles();
     void columnsFitAtMinimumSize();
+    void dropDownsShowTheirWholeTexts_data();
+    void dropDownsShowTheirWholeTexts();
     void tabFollowsVisualOrder_data();
     void tabFollowsVisualOrder();
     void vaultOfAnotherVersionIsReplaced_data();
@@ -228,10 +247,35 @@ void TestMainWindow::columnsFitAtMinimumSize()
     const QRect right = rightColumn();
     QVERIFY2(right.right() <= window->width() - 1, qPrintable(QString::number(right.right())));
     QCOMPARE(right.width(), 400);
+    // Each label a handler rewrites asks its layout for the same room whatever it reads, the room of its widest
+    // text, so that no text moves its neighbours or widens the column, whatever the controls beside it need.
+    QStringList rewritten{QStringLiteral("lItemCount"),  QStringLiteral("lGemImbueCost"),
+                          QStringLiteral("scHighGem"),   QStringLiteral("scCurrentCharge"),
+                          QStringLiteral("scImbueCap"),  QStringLiteral("scMaxOvercharge"),
+                          QStringLiteral("scBonusLevel")};
+    for (int n = 1; n <= GemCount; ++n)
+        rewritten.append(QStringLiteral("scGem%1").arg(n));
+    const auto asks = [&](const QString& name) {
+        const QWidgetItem item(Find<QLabel>(window.get(), name));
+        return std::pair(item.minimumSize(), item.sizeHint());
+    };
+    QHash<QString, std::pair<QSize, QSize>> asked;
+    for (const QString& name : rewritten)
+        asked.insert(name, asks(name));
     // What is wrong with the columns once the layout has settled; empty when nothing is. Every page must fit
     // the room the page in front has.
     const auto columnFault = [&](const QString& step) -> QString {
         QCoreApplication::processEvents();
+        for (const QString& name : rewritten) {
+            const auto now = asks(name);
+            if (now != asked.value(name))
+                return step + QStringLiteral(": %1 reading \"%2\" asks for %3 (at least %4) instead of %5 (%6)")
+                                  .arg(name, Find<QLabel>(window.get(), name)->text())
+                                  .arg(now.second.width())
+                                  .arg(now.first.width())
+                                  .arg(asked.value(name).second.width())
+                                  .arg(asked.value(name).first.width());
+        }
         const int room = window->pgItems()->currentWidget()->width();
         for (int i = 0; i < window->pgItems()->count(); ++i) {
             const QWidget* page = window->pgItems()->widget(i);
@@ -300,6 +344,59 @@ void TestMainWindow::columnsFitAtMinimumSize()
         show(page);
         QVERIFY2((fault = columnFault(QString::fromLatin1(page))).isEmpty(), qPrintable(fault));
     }
+}
+
+void TestMainWindow::dropDownsShowTheirWholeTexts_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Fusion, smallest window") << "Fusion" << QSize(1024, 600);
+    QTest::newRow("Windows, smallest window") << "Windows" << QSize(1024, 600);
+    QTest::newRow("Fusion, 1366 x 768") << "Fusion" << QSize(1366, 768);
+}
+
+void TestMainWindow::dropDownsShowTheirWholeTexts()
+{
+    // Every drop-down box of the window, on its page in front: the opened list shows its lines whole, and a
+    // closed box too narrow for its text has it as its tooltip, also once the widest line is chosen by code.
+    QFETCH(QString, style);
+    QFETCH(QSize, size);
+    const AppStyle inStyle(style);
+    QVERIFY(AppStyle::InUse(style));
+    auto window = StartWindow();
+    window->resize(size);
+    const QString path = m_home->path() + QStringLiteral("/rich.qmvtemp");
+    QVERIFY(rich::Write(path, *rich::Template()));
+    dialogs::QueueFileName(path);
+    Choose(*window, "menLoadTemplate");
+
+    const QList<QComboBox*> boxes = window->findChildren<QComboBox*>();
+    QVERIFY(boxes.size() > 50);
+    int cut = 0;
+    QString fault;
+    for (QComboBox* box : boxes) {
+        ShowPageOf(box);
+        QVERIFY2(box->isVisible(), qPrintable(box->objectName()));
+        QVERIFY2((fault = PopupFault(box)).isEmpty(), qPrintable(fault));
+        QVERIFY2((fault = TipFault(box)).isEmpty(), qPrintable(fault));
+        const int before = box->currentIndex();
+        int widest = 0;
+        for (int i = 1; i < box->count(); ++i)
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) >
+                box->fontMetrics().horizontalAdvance(box->itemText(widest)))
+                widest = i;
+        // The widest line, then back to the line shown before.
+        for (int index : {widest, before}) {
+            if (auto* list = qobject_cast<DropDownList*>(box))
+                list->setItemIndex(index);
+            else
+                box->setCurrentIndex(index);
+            QVERIFY2((fault = TipFault(box)).isEmpty(), qPrintable(fault));
+            cut += box->toolTip().isEmpty() ? 0 : 1;
+        }
+    }
+    // The walk met boxes too narrow for their texts.
+    QVERIFY(cut > 0);
 }
 
 void TestMainWindow::tabFollowsVisualOrder_data()
@@ -607,7 +704,14 @@ void TestMainWindow::hugeDefTempStaysShortOnScreen()
     const QString message = dialogs::AskedSoFar().at(0).text;
     QVERIFY2(message.size() < 2100, qPrintable(message.left(3000)));
     QVERIFY(message.contains(QStringLiteral("the built-in template is in use")));
-    QVERIFY(Find<QPushButton>(window.get(), "bDefaultTemplate")->text().size() < 200);
+    auto* button = Find<QPushButton>(window.get(), "bDefaultTemplate");
+    QVERIFY(button->text().size() < 200);
+    QVERIFY(button->toolTip().size() < 2100);
+    QVERIFY(button->toolTip().startsWith(m_home->path() + QStringLiteral("/aaa")));
+    QVERIFY(button->toolTip().endsWith(QStringLiteral("aaa.qmvtemp")));
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tSettings"));
+    QCoreApplication::processEvents();
+    QVERIFY(button->text().size() < 200);
     QCOMPARE(window->State().Settings.DefTemp, huge);
     QCOMPARE(TemplateBytes(window->State().CurrentTemplate), DefaultTemplateBytes());
 }
@@ -847,7 +951,27 @@ void TestMainWindow::defaultTemplateButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(window->State().Settings.DefTemp, chosen);
     QCOMPARE(button->text(), QStringLiteral("Choose Default Template : Mine.qmvtemp"));
+    QCOMPARE(button->toolTip(), chosen);
     QVERIFY(IniLines(Ini()).contains(QStringLiteral("DefTemp=") + chosen));
+
+    // A name too long for the button: its head and the name's end show, the middle is cut; the tooltip holds the
+    // whole path.
+    const QString head = QStringLiteral("Choose Default Template : ");
+    const QString name = QStringLiteral("Brakka the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    const QString longPath = m_home->path() + QLatin1Char('/') + name;
+    WriteTemplateFile(longPath, DefaultTemplate());
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tSettings"));
+    dialogs::QueueFileName(longPath);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(Find<ElidingButton>(window.get(), "bDefaultTemplate")->caption(), head + name);
+    QVERIFY2(button->text().startsWith(head + QStringLiteral("Br")) &&
+                 button->text().endsWith(QStringLiteral(".qmvtemp")) &&
+                 button->text().contains(QStringLiteral("\u2026")),
+             qPrintable(button->text()));
+    QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    QCOMPARE(button->toolTip(), longPath);
+    dialogs::QueueFileName(chosen);
+    QTest::mouseClick(button, Qt::LeftButton);
 
     // A named pipe could never be loaded (opening it waits for a writer): it is refused, and the choice stays.
     const QString piped = m_home->path() + QStringLiteral("/Piped.qmvtemp");

@@ -11,6 +11,7 @@
 #include "editor/ui/statspage.h"
 #include "resources/qmvresources.h"
 #include "tests/gui/richtemplate.h"
+#include "tests/gui/wholetexts.h"
 #include "tests/gui/windowtest.h"
 
 #include <QAction>
@@ -19,14 +20,18 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <memory>
@@ -55,6 +60,7 @@ private slots:
 
     void loadShowsTemplateInEveryView();
     void statViewListsEveryRow();
+    void cutStatNamesShowWholeInTooltip();
     void userClassChangeRewritesFilters();
     void userLevelChangePullsFilters();
     void nameEditStoresName();
@@ -183,6 +189,57 @@ void TestStatsPage::statViewListsEveryRow()
     view->setCurrentIndex(0);
     emit view->activated(0);
     QCOMPARE(list->topLevelItemCount(), 8);
+}
+
+void TestStatsPage::cutStatNamesShowWholeInTooltip()
+{
+    // Every stat listed: a name too long for its cell shows whole in the cell's tooltip, a name that fits has
+    // none. The columns keep their widths and the list does not scroll sideways.
+    auto window = StartWindow();
+    auto* view = Find<DropDownList>(window.get(), "cbStatView");
+    view->setCurrentIndex(1);
+    emit view->activated(1);
+    auto* list = Find<QTreeWidget>(window.get(), "iStats");
+    QCOMPARE(list->topLevelItemCount(), 234);
+    QCoreApplication::processEvents();
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(window->pgStats()->width(), 400);
+    QCOMPARE(list->columnWidth(1), 62);
+    QCOMPARE(list->columnWidth(3), 56);
+    const QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QuietPopupWarnings quiet;
+    QStringList cut;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        list->scrollToItem(item);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        // The room the style gives the name: the cell less the icon, a focus-frame margin and a pixel each side.
+        QStyleOptionViewItem cell;
+        cell.initFrom(list);
+        cell.rect = rect;
+        cell.text = item->text(0);
+        cell.icon = item->icon(0);
+        cell.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        cell.decorationSize = list->iconSize();
+        cell.decorationPosition = QStyleOptionViewItem::Left;
+        cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, list).width() - 2 * margin;
+        const bool tooLong = list->fontMetrics().horizontalAdvance(item->text(0)) > room;
+
+        QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        const bool tip = QToolTip::isVisible() && QToolTip::text() == item->text(0);
+        QVERIFY2(tip == tooLong, qPrintable(QStringLiteral("%1 (%2 pixels): %3")
+                                                .arg(item->text(0))
+                                                .arg(room)
+                                                .arg(tip ? QStringLiteral("tooltip") : QStringLiteral("none"))));
+        if (tooLong)
+            cut.append(item->text(0));
+    }
+    QToolTip::hideText();
+    QVERIFY2(cut.contains(QStringLiteral("Reactionary Style Damage Bonus (PvE Only)")), qPrintable(cut.join(", ")));
+    QVERIFY(cut.size() < list->topLevelItemCount() / 2);
 }
 
 void TestStatsPage::userClassChangeRewritesFilters()
