@@ -279,66 +279,108 @@ JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
     endLastLine();
 }
 
+namespace
+{
+// The bytes of a 64-byte step that follow an odd run of backslashes, for the step's backslashes. `carry` is 1
+// when the step before ended in such a run, and is set for the next step. A run's start at an odd place
+// turns the alternating pattern of its escaped bytes around; the sum finds the runs' ends without a loop.
+inline std::uint64_t escapedBytes(std::uint64_t backslashes, std::uint64_t& carry)
+{
+    constexpr std::uint64_t Even = 0x5555555555555555u;
+    backslashes &= ~carry; // a backslash escaped by the step before starts no run
+    const std::uint64_t followsBackslash = backslashes << 1 | carry;
+    const std::uint64_t oddStarts = backslashes & ~Even & ~followsBackslash;
+    std::uint64_t evenStartedRuns = 0;
+    carry = __builtin_add_overflow(oddStarts, backslashes, &evenStartedRuns) ? 1 : 0;
+    return (Even ^ (evenStartedRuns << 1)) & followsBackslash;
+}
+
+// Each bit set where an odd number of the bits at or below it is set in `x`: inside a string, for the quotes.
+inline std::uint64_t prefixXor(std::uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+} // namespace
+
 void JsonExport::findBreaks(qsizetype from, qsizetype to)
 {
     const char* data = m_bytes.constData();
-    BracketCount count = m_brackets; // a local copy stays in registers while the ends are stored
-    // Every CR and LF ends a line but the LF of a CR LF pair; that LF ends an empty line for the bracket count,
-    // which counts nothing for it.
+    // Every CR and LF ends a line but the LF of a CR LF pair.
     auto lineBreak = [&](qsizetype at) {
-        count.lineEnd();
         if (data[at] == '\r' || at == 0 || data[at - 1] != '\r')
             m_ends.push_back(at);
     };
     qsizetype i = from;
 #if defined(__SSE2__)
-    // 64 bytes a step: lines are short, so a wider step wastes little and loops less. The same step marks the
-    // non-blank bytes, so a line's first and last of them are found from the marks, with no walk over its
-    // indent.
+    // 64 bytes a step: lines are short, so a wider step wastes little and loops less. The same step counts the
+    // brackets outside strings from bit masks of the step's quotes, backslashes and brackets, so the count
+    // costs no second trip over the bytes. Locals, so that the carried state stays in registers.
+    qsizetype open = m_brackets.open;
+    std::uint64_t inStringCarry = m_brackets.inString ? 1 : 0;
+    std::uint64_t escapeCarry = m_brackets.escaped ? 1 : 0;
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i space = _mm_set1_epi8(' ');
-    auto marks16 = [&](qsizetype at, std::uint64_t& nonBlank) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        nonBlank = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space))) & 0xFFFFu;
-        return static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
+    const __m128i closer = _mm_set1_epi8('}');
+    struct Marks {
+        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0;
     };
-    // The non-blank bytes among `marks` (bits of the step at `at`), all of one line.
-    auto run = [&](qsizetype at, std::uint64_t marks) {
-        count.nonBlankRun(data[at + std::countr_zero(marks)], data[at + 63 - std::countl_zero(marks)]);
+    auto marks16 = [&](qsizetype at, int shift, Marks& m) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i folded = _mm_or_si128(v, caseBit);
+        auto bits = [&](__m128i eq) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
+        };
+        m.breaks |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        m.quotes |= bits(_mm_cmpeq_epi8(v, quote));
+        m.backslashes |= bits(_mm_cmpeq_epi8(v, backslash));
+        m.openers |= bits(_mm_cmpeq_epi8(folded, opener));
+        m.closers |= bits(_mm_cmpeq_epi8(folded, closer));
     };
     for (; to - i >= 64; i += 64) {
-        std::uint64_t n0, n1, n2, n3;
-        std::uint64_t bits =
-            marks16(i, n0) | marks16(i + 16, n1) << 16 | marks16(i + 32, n2) << 32 | marks16(i + 48, n3) << 48;
-        std::uint64_t nonBlank = n0 | n1 << 16 | n2 << 32 | n3 << 48;
-        while (bits != 0) {
+        Marks m;
+        marks16(i, 0, m);
+        marks16(i + 16, 16, m);
+        marks16(i + 32, 32, m);
+        marks16(i + 48, 48, m);
+        // Backslashes are rare in an export: most steps skip the escape search.
+        if ((m.backslashes | escapeCarry) != 0)
+            m.quotes &= ~escapedBytes(m.backslashes, escapeCarry);
+        std::uint64_t inString = prefixXor(m.quotes) ^ (0 - inStringCarry);
+        for (std::uint64_t bits = m.breaks; bits != 0; bits &= bits - 1) {
             const int at = std::countr_zero(bits);
-            const std::uint64_t before = nonBlank & ((std::uint64_t{1} << at) - 1);
-            if (before != 0) {
-                run(i, before);
-                nonBlank ^= before;
-            }
+            if ((inString >> at & 1) != 0) // a string left open ends with its line
+                inString ^= ~std::uint64_t{0} << at;
             lineBreak(i + at);
-            bits &= bits - 1;
         }
-        if (nonBlank != 0)
-            run(i, nonBlank);
+        open += std::popcount(m.openers & ~inString) - std::popcount(m.closers & ~inString);
+        inStringCarry = inString >> 63;
     }
+    m_brackets.open = open;
+    m_brackets.inString = inStringCarry != 0;
+    m_brackets.escaped = escapeCarry != 0;
 #endif
     for (; i < to; ++i) {
-        if (data[i] == '\n' || data[i] == '\r')
+        if (data[i] == '\n' || data[i] == '\r') {
+            m_brackets.lineBreak();
             lineBreak(i);
-        else if (!isBlank(data[i]))
-            count.nonBlankRun(data[i], data[i]);
+        } else {
+            m_brackets.byte(data[i]);
+        }
     }
-    m_brackets = count;
 }
 
 void JsonExport::endLastLine()
 {
-    m_brackets.lineEnd();
     const qsizetype size = m_bytes.size();
     if (size > 0 && (m_ends.empty() || afterBreak(m_ends.back()) < size))
         m_ends.push_back(size);
@@ -638,9 +680,8 @@ private:
         m_classified = to;
     }
 
-    // In the export's layout a bracket that opens a list or object ends its line and one that closes it begins
-    // its line, so a complete export has closed all it opened by its last non-blank line, whatever its top
-    // level holds; one cut off inside leaves some open (and would otherwise lose items without a word).
+    // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
+    // damaged inside leaves some open, and would otherwise lose items without a word.
     void checkNotCutOff() const
     {
         if (m_lines.openAtEnd() <= 0)
@@ -648,8 +689,8 @@ private:
         qsizetype last = m_n - 1;
         while (last > 0 && trimmed(m_lines.line(last)).isEmpty())
             --last;
-        fail(last, QStringLiteral("the export is cut off after this line, \"%1\"; a list or object opened above "
-                                  "it is never closed")
+        fail(last, QStringLiteral("the export ends at this line, \"%1\", with a list or object still open (cut off or "
+                                  "damaged)")
                        .arg(excerpt(m_lines.line(last))));
     }
 

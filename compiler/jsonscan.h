@@ -37,33 +37,35 @@ public:
     bool isEmpty() const { return m_ends.empty(); }
     // Every byte of the file, the line breaks included.
     QByteArrayView bytes() const { return m_bytes; }
-    // The lists and objects left open at the end, as the export's layout shows them: the lines whose last
-    // non-blank byte is "{" or "[" less the lines whose first non-blank byte is "}" or "]". Above 0 when the
-    // export was cut off inside them; a bracket within a line (`[],`, a name) counts nothing.
+    // The lists and objects left open at the end: each "[" or "{" outside a string counts one up, each "]" or "}"
+    // outside a string one down. A string runs from a double quote to the next one, a quote after an odd run of
+    // backslashes being no quote, and ends with its line at the latest (JSON keeps no line break in a string),
+    // so a damaged line cannot hide the brackets of the lines after it. Above 0 when the export ends inside a
+    // list or object: it was cut off or damaged.
     qsizetype openAtEnd() const { return m_brackets.open; }
 
 private:
     friend JsonExport LoadJsonFile(const QString& path);
-    // Records the line breaks in bytes [from, to) and counts the brackets that open and close lines; the bytes
-    // before `from` are already looked at.
+    // Records the line breaks in bytes [from, to) and counts the brackets; the bytes before `from` are already
+    // looked at.
     void findBreaks(qsizetype from, qsizetype to);
     // Ends the last line when no break ends it.
     void endLastLine();
-    // The count behind openAtEnd(), fed a line at a time: the line's non-blank bytes, first to last, in one or
-    // more runs, then its end.
+    // The count behind openAtEnd(), and what it carries from one byte to the next.
     struct BracketCount {
         qsizetype open = 0;
-        char lastNonBlank = 0; // of the line being read; 0 while it has none (non-blank bytes are above 0x20)
-        void nonBlankRun(char first, char last)
+        bool inString = false; // the line so far leaves a string open
+        bool escaped = false;  // the next byte follows an odd run of backslashes
+        // A byte that is not a line break.
+        void byte(char c)
         {
-            open -= static_cast<qsizetype>(lastNonBlank == 0 && (first == '}' || first == ']'));
-            lastNonBlank = last;
+            if (c == '"' && !escaped)
+                inString = !inString;
+            else if (!inString)
+                open += static_cast<qsizetype>(c == '[' || c == '{') - static_cast<qsizetype>(c == ']' || c == '}');
+            escaped = c == '\\' && !escaped;
         }
-        void lineEnd()
-        {
-            open += static_cast<qsizetype>(lastNonBlank == '{' || lastNonBlank == '[');
-            lastNonBlank = 0;
-        }
+        void lineBreak() { inString = escaped = false; }
     };
 
     // Where the line after a break starts; `at` is the break's first byte.
@@ -87,8 +89,8 @@ struct ScanHooks {
     std::function<void(const PrecompBlock&)> kept;                            // each kept record, in export order
 };
 
-// The pre-conversion over every item of the export. Bad input (no item, an export cut off inside a list or
-// object that it opens, an item's name on the first line, a list that no line closes, a value that is
+// The pre-conversion over every item of the export. Bad input (no item, an export that ends with a list or
+// object still open, an item's name on the first line, a list that no line closes, a value that is
 // not a number or whose item level is not finite) throws FileError naming `sourceName`, the line number and
 // what was expected; records handed to `kept` before then stay handed. Returns the kept count. The first
 // three are found before any item is scanned.
