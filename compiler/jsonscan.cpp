@@ -643,7 +643,8 @@ public:
             m_source = sourceName;
     }
 
-    int run()
+    // The checks made before any item is scanned.
+    void check() const
     {
         if (m_n == 0)
             fail(0, QStringLiteral("the file is empty; expected a JSON item export"));
@@ -652,6 +653,15 @@ public:
             fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
                                    "\"Item Name\", (is this a JSON item export?)"));
         checkNotCutOff();
+        const QByteArrayView all = m_lines.bytes();
+        if (classify(m_lines.line(0), all.data() + all.size()) & HasName)
+            fail(0, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
+                                   "before its name"));
+    }
+
+    int run()
+    {
+        check();
         m_kinds.resize(static_cast<std::size_t>(m_n));
         for (qsizetype i = 0; i < m_n;)
             i = hasName(i) ? scanItem(i) : i + 1;
@@ -779,9 +789,6 @@ private:
         PrecompBlock p = blankRecord();
         ++m_seq;
         m_dpsLine = -1;
-        if (i == 0)
-            fail(i, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
-                                   "before its name"));
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
         readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
@@ -1006,18 +1013,27 @@ private:
 };
 } // namespace
 
+void CheckJsonExport(const JsonExport& lines, const QString& sourceName)
+{
+    Scanner(lines, sourceName, {}).check();
+}
+
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks)
 {
     return Scanner(lines, sourceName, hooks).run();
 }
 
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
+PrecompOutput::PrecompOutput(const QString& path) : m_path(path)
 {
     // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
-    QFile file;
     QString reason;
-    if (!OpenRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
+    if (!OpenRegularFile(m_file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
         throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
+}
+
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, PrecompOutput& output, const ScanHooks& hooks)
+{
+    QFile& file = output.m_file;
     // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
     // which made the writes of a record at a time (buffered in 16 KB) cost half as much as the whole scan.
     constexpr std::size_t Piece = 256 * 1024 / sizeof(PrecompBlock) * sizeof(PrecompBlock);
@@ -1029,7 +1045,9 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const Q
         pending.clear();
         return written;
     };
-    auto writeError = [&] { return FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())); };
+    auto writeError = [&] {
+        return FileError(QStringLiteral("Cannot write %1: %2").arg(output.m_path, file.errorString()));
+    };
     ScanHooks writing = hooks;
     writing.kept = [&](const PrecompBlock& p) {
         const auto* bytes = reinterpret_cast<const char*>(&p);
@@ -1050,6 +1068,13 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const Q
         throw writeError();
     file.close();
     return kept;
+}
+
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
+{
+    CheckJsonExport(lines, sourceName); // before the output is opened, which empties it
+    PrecompOutput output(path);
+    return PreconvertToFile(lines, sourceName, output, hooks);
 }
 
 QString ChoiceLine(const PrecompBlock& p)

@@ -122,6 +122,8 @@ private slots:
     void badInput();
     void cutOffExports_data();
     void cutOffExports();
+    void refusedExportKeepsTheOutput_data();
+    void refusedExportKeepsTheOutput();
     void messageNamesTheFileAsItIs();
     void recordsBeforeAnErrorStayInTheFile();
     void outputMustBeRegularFile();
@@ -774,9 +776,45 @@ void TestScanner::cutOffExports()
                             .arg(cutAfter)
                             .arg(lastLine);
     QCOMPARE(error, cutAfter == 0 ? QString() : cut);
-    if (cutAfter != 0)
+    if (cutAfter != 0) {
         QCOMPARE(pumps, 0);
+        QVERIFY(!QFile::exists(path)); // refused before the output is created
+    }
     QCOMPARE(QFileInfo(path).size(), kept * qint64(sizeof(PrecompBlock)));
+}
+
+void TestScanner::refusedExportKeepsTheOutput_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << QByteArray() << "the file is empty";
+    QTest::newRow("no item") << QByteArray("[\n]\n") << "no line holds an item's name member";
+    QTest::newRow("cut off") << exportOf({item(1, "Cut", {})}).chopped(2) << "the export ends at this line";
+    QTest::newRow("name on the first line")
+        << QByteArray("\"name\": \"First\",\n\"id\": 1\n") << "an item's name is on the first line";
+}
+
+// The checks made before any item is scanned run before the output is opened, which would empty it.
+void TestScanner::refusedExportKeepsTheOutput()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Precomp.jsqmv");
+    const QByteArray old(3 * sizeof(PrecompBlock), 'p');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+    QString error;
+    try {
+        PreconvertToFile(JsonExport(text), "export.json", path, {});
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
 }
 
 void TestScanner::messageNamesTheFileAsItIs()
