@@ -334,30 +334,32 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
     struct Marks {
         std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0;
     };
-    auto marks16 = [&](qsizetype at, int shift, Marks& m) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i folded = _mm_or_si128(v, caseBit);
-        auto bits = [&](__m128i eq) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
-        };
-        m.breaks |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        m.quotes |= bits(_mm_cmpeq_epi8(v, quote));
-        m.backslashes |= bits(_mm_cmpeq_epi8(v, backslash));
-        m.openers |= bits(_mm_cmpeq_epi8(folded, opener));
-        m.closers |= bits(_mm_cmpeq_epi8(folded, closer));
+    auto bits = [](__m128i eq, int shift) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
     };
     for (; to - i >= 64; i += 64) {
+        __m128i v[4];
         Marks m;
-        marks16(i, 0, m);
-        marks16(i + 16, 16, m);
-        marks16(i + 32, 32, m);
-        marks16(i + 48, 48, m);
-        // Backslashes are rare in an export: most steps skip the escape search.
-        if ((m.backslashes | escapeCarry) != 0)
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+            const __m128i folded = _mm_or_si128(v[k], caseBit);
+            m.breaks |= bits(_mm_or_si128(_mm_cmpeq_epi8(v[k], lf), _mm_cmpeq_epi8(v[k], cr)), 16 * k);
+            m.quotes |= bits(_mm_cmpeq_epi8(v[k], quote), 16 * k);
+            m.openers |= bits(_mm_cmpeq_epi8(folded, opener), 16 * k);
+            m.closers |= bits(_mm_cmpeq_epi8(folded, closer), 16 * k);
+        }
+        // Backslashes are rare in an export: one look for the whole step, and their marks only when it has some.
+        const __m128i anyBackslash =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[0], backslash), _mm_cmpeq_epi8(v[1], backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v[2], backslash), _mm_cmpeq_epi8(v[3], backslash)));
+        if ((_mm_movemask_epi8(anyBackslash) | escapeCarry) != 0) {
+            for (int k = 0; k < 4; ++k)
+                m.backslashes |= bits(_mm_cmpeq_epi8(v[k], backslash), 16 * k);
             m.quotes &= ~escapedBytes(m.backslashes, escapeCarry);
+        }
         std::uint64_t inString = prefixXor(m.quotes) ^ (0 - inStringCarry);
-        for (std::uint64_t bits = m.breaks; bits != 0; bits &= bits - 1) {
-            const int at = std::countr_zero(bits);
+        for (std::uint64_t rest = m.breaks; rest != 0; rest &= rest - 1) {
+            const int at = std::countr_zero(rest);
             if ((inString >> at & 1) != 0) // a string left open ends with its line
                 inString ^= ~std::uint64_t{0} << at;
             lineBreak(i + at);
