@@ -655,8 +655,7 @@ public:
             fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
                                    "\"Item Name\", (is this a JSON item export?)"));
         checkNotCutOff();
-        const QByteArrayView all = m_lines.bytes();
-        if (classify(m_lines.line(0), all.data() + all.size()) & HasName)
+        if (m_lines.line(0).contains(NamePattern)) // as classify finds it: the pattern begins with its quote
             fail(0, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
                                    "before its name"));
     }
