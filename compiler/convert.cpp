@@ -86,16 +86,29 @@ std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QS
     return records;
 }
 
-std::vector<PrecompBlock> ReadPrecompFile(const QString& path)
+namespace
 {
-    QFile file;
+void openPrecompFile(QFile& file, const QString& path)
+{
     QString reason;
     if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
+}
+
+std::vector<PrecompBlock> readPrecompFile(QFile& file, const QString& path)
+{
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return PrecompRecordsFromBytes(bytes, path);
+}
+} // namespace
+
+std::vector<PrecompBlock> ReadPrecompFile(const QString& path)
+{
+    QFile file;
+    openPrecompFile(file, path);
+    return readPrecompFile(file, path);
 }
 
 ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records)
@@ -131,12 +144,24 @@ void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records)
                    QStringLiteral("vault file"));
 }
 
+PrecompConversion::PrecompConversion(const QString& precompPath, const QString& vaultPath)
+    : m_precompPath(precompPath), m_vaultPath(vaultPath)
+{
+    openPrecompFile(m_precomp, precompPath);
+    RequireRegularFile(vaultPath); // the write checks it again, right before the vault takes its place
+}
+
+QStringList PrecompConversion::run(const std::function<void()>& pumpEvents)
+{
+    ConvertedVault vault = ConvertPrecompRecords(readPrecompFile(m_precomp, m_precompPath));
+    if (pumpEvents)
+        pumpEvents();
+    WriteVaultFile(m_vaultPath, vault.Records);
+    return std::move(vault.SortLines);
+}
+
 QStringList ConvertPrecompFile(const QString& precompPath, const QString& vaultPath,
                                const std::function<void()>& pumpEvents)
 {
-    ConvertedVault vault = ConvertPrecompRecords(ReadPrecompFile(precompPath));
-    if (pumpEvents)
-        pumpEvents();
-    WriteVaultFile(vaultPath, vault.Records);
-    return std::move(vault.SortLines);
+    return PrecompConversion(precompPath, vaultPath).run(pumpEvents);
 }

@@ -7,6 +7,7 @@
 #include "vault/records.h"
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +39,24 @@ ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records);
 // Writes a whole vault file through a save file, so a failed write leaves any old file as it was.
 void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records);
 
-// The whole conversion from file to file. `pumpEvents` runs once, after the records are converted and
-// before the vault is written. Returns the sorted sort lines.
+// The whole conversion from file to file, in two steps so that a caller can refuse the files before it changes
+// anything: making it opens the pre-compiled vault and checks the vault's path, throwing FileError when either
+// is refused (missing, not a regular file); run() reads, converts and writes. `pumpEvents` runs once, after
+// the records are converted and before the vault is written. run() returns the sorted sort lines.
+class PrecompConversion
+{
+public:
+    PrecompConversion(const QString& precompPath, const QString& vaultPath);
+    PrecompConversion(const PrecompConversion&) = delete;
+    PrecompConversion& operator=(const PrecompConversion&) = delete;
+    QStringList run(const std::function<void()>& pumpEvents = {});
+
+private:
+    QString m_precompPath;
+    QString m_vaultPath;
+    QFile m_precomp;
+};
+
+// Both steps at once.
 QStringList ConvertPrecompFile(const QString& precompPath, const QString& vaultPath,
                                const std::function<void()>& pumpEvents = {});

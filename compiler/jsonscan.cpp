@@ -279,66 +279,110 @@ JsonExport::JsonExport(QByteArray bytes) : m_bytes(std::move(bytes))
     endLastLine();
 }
 
+namespace
+{
+// The bytes of a 64-byte step that follow an odd run of backslashes, for the step's backslashes. `carry` is 1
+// when the step before ended in such a run, and is set for the next step. A run's start at an odd place
+// turns the alternating pattern of its escaped bytes around; the sum finds the runs' ends without a loop.
+inline std::uint64_t escapedBytes(std::uint64_t backslashes, std::uint64_t& carry)
+{
+    constexpr std::uint64_t Even = 0x5555555555555555u;
+    backslashes &= ~carry; // a backslash escaped by the step before starts no run
+    const std::uint64_t followsBackslash = backslashes << 1 | carry;
+    const std::uint64_t oddStarts = backslashes & ~Even & ~followsBackslash;
+    std::uint64_t evenStartedRuns = 0;
+    carry = __builtin_add_overflow(oddStarts, backslashes, &evenStartedRuns) ? 1 : 0;
+    return (Even ^ (evenStartedRuns << 1)) & followsBackslash;
+}
+
+// Each bit set where an odd number of the bits at or below it is set in `x`: inside a string, for the quotes.
+inline std::uint64_t prefixXor(std::uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+} // namespace
+
 void JsonExport::findBreaks(qsizetype from, qsizetype to)
 {
     const char* data = m_bytes.constData();
-    BracketCount count = m_brackets; // a local copy stays in registers while the ends are stored
-    // Every CR and LF ends a line but the LF of a CR LF pair; that LF ends an empty line for the bracket count,
-    // which counts nothing for it.
+    // Every CR and LF ends a line but the LF of a CR LF pair.
     auto lineBreak = [&](qsizetype at) {
-        count.lineEnd();
         if (data[at] == '\r' || at == 0 || data[at - 1] != '\r')
             m_ends.push_back(at);
     };
     qsizetype i = from;
 #if defined(__SSE2__)
-    // 64 bytes a step: lines are short, so a wider step wastes little and loops less. The same step marks the
-    // non-blank bytes, so a line's first and last of them are found from the marks, with no walk over its
-    // indent.
+    // 64 bytes a step: lines are short, so a wider step wastes little and loops less. The same step counts the
+    // brackets outside strings from bit masks of the step's quotes, backslashes and brackets, so the count
+    // costs no second trip over the bytes. Locals, so that the carried state stays in registers.
+    qsizetype open = m_brackets.open;
+    std::uint64_t inStringCarry = m_brackets.inString ? 1 : 0;
+    std::uint64_t escapeCarry = m_brackets.escaped ? 1 : 0;
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i space = _mm_set1_epi8(' ');
-    auto marks16 = [&](qsizetype at, std::uint64_t& nonBlank) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        nonBlank = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space))) & 0xFFFFu;
-        return static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
+    const __m128i closer = _mm_set1_epi8('}');
+    struct Marks {
+        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0;
     };
-    // The non-blank bytes among `marks` (bits of the step at `at`), all of one line.
-    auto run = [&](qsizetype at, std::uint64_t marks) {
-        count.nonBlankRun(data[at + std::countr_zero(marks)], data[at + 63 - std::countl_zero(marks)]);
+    auto bits = [](__m128i eq, int shift) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
     };
     for (; to - i >= 64; i += 64) {
-        std::uint64_t n0, n1, n2, n3;
-        std::uint64_t bits =
-            marks16(i, n0) | marks16(i + 16, n1) << 16 | marks16(i + 32, n2) << 32 | marks16(i + 48, n3) << 48;
-        std::uint64_t nonBlank = n0 | n1 << 16 | n2 << 32 | n3 << 48;
-        while (bits != 0) {
-            const int at = std::countr_zero(bits);
-            const std::uint64_t before = nonBlank & ((std::uint64_t{1} << at) - 1);
-            if (before != 0) {
-                run(i, before);
-                nonBlank ^= before;
-            }
-            lineBreak(i + at);
-            bits &= bits - 1;
+        __m128i v[4];
+        Marks m;
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+            const __m128i folded = _mm_or_si128(v[k], caseBit);
+            m.breaks |= bits(_mm_or_si128(_mm_cmpeq_epi8(v[k], lf), _mm_cmpeq_epi8(v[k], cr)), 16 * k);
+            m.quotes |= bits(_mm_cmpeq_epi8(v[k], quote), 16 * k);
+            m.openers |= bits(_mm_cmpeq_epi8(folded, opener), 16 * k);
+            m.closers |= bits(_mm_cmpeq_epi8(folded, closer), 16 * k);
         }
-        if (nonBlank != 0)
-            run(i, nonBlank);
+        // Backslashes are rare in an export: one look for the whole step, and their marks only when it has some.
+        const __m128i anyBackslash =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[0], backslash), _mm_cmpeq_epi8(v[1], backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v[2], backslash), _mm_cmpeq_epi8(v[3], backslash)));
+        if ((_mm_movemask_epi8(anyBackslash) | escapeCarry) != 0) {
+            for (int k = 0; k < 4; ++k)
+                m.backslashes |= bits(_mm_cmpeq_epi8(v[k], backslash), 16 * k);
+            m.quotes &= ~escapedBytes(m.backslashes, escapeCarry);
+        }
+        std::uint64_t inString = prefixXor(m.quotes) ^ (0 - inStringCarry);
+        for (std::uint64_t rest = m.breaks; rest != 0; rest &= rest - 1) {
+            const int at = std::countr_zero(rest);
+            if ((inString >> at & 1) != 0) // a string left open ends with its line
+                inString ^= ~std::uint64_t{0} << at;
+            lineBreak(i + at);
+        }
+        open += std::popcount(m.openers & ~inString) - std::popcount(m.closers & ~inString);
+        inStringCarry = inString >> 63;
     }
+    m_brackets.open = open;
+    m_brackets.inString = inStringCarry != 0;
+    m_brackets.escaped = escapeCarry != 0;
 #endif
     for (; i < to; ++i) {
-        if (data[i] == '\n' || data[i] == '\r')
+        if (data[i] == '\n' || data[i] == '\r') {
+            m_brackets.lineBreak();
             lineBreak(i);
-        else if (!isBlank(data[i]))
-            count.nonBlankRun(data[i], data[i]);
+        } else {
+            m_brackets.byte(data[i]);
+        }
     }
-    m_brackets = count;
 }
 
 void JsonExport::endLastLine()
 {
-    m_brackets.lineEnd();
     const qsizetype size = m_bytes.size();
     if (size > 0 && (m_ends.empty() || afterBreak(m_ends.back()) < size))
         m_ends.push_back(size);
@@ -601,7 +645,8 @@ public:
             m_source = sourceName;
     }
 
-    int run()
+    // The checks made before any item is scanned.
+    void check() const
     {
         if (m_n == 0)
             fail(0, QStringLiteral("the file is empty; expected a JSON item export"));
@@ -610,6 +655,14 @@ public:
             fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
                                    "\"Item Name\", (is this a JSON item export?)"));
         checkNotCutOff();
+        if (m_lines.line(0).contains(NamePattern)) // as classify finds it: the pattern begins with its quote
+            fail(0, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
+                                   "before its name"));
+    }
+
+    int run()
+    {
+        check();
         m_kinds.resize(static_cast<std::size_t>(m_n));
         for (qsizetype i = 0; i < m_n;)
             i = hasName(i) ? scanItem(i) : i + 1;
@@ -638,9 +691,8 @@ private:
         m_classified = to;
     }
 
-    // In the export's layout a bracket that opens a list or object ends its line and one that closes it begins
-    // its line, so a complete export has closed all it opened by its last non-blank line, whatever its top
-    // level holds; one cut off inside leaves some open (and would otherwise lose items without a word).
+    // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
+    // damaged inside leaves some open, and would otherwise lose items without a word.
     void checkNotCutOff() const
     {
         if (m_lines.openAtEnd() <= 0)
@@ -648,8 +700,8 @@ private:
         qsizetype last = m_n - 1;
         while (last > 0 && trimmed(m_lines.line(last)).isEmpty())
             --last;
-        fail(last, QStringLiteral("the export is cut off after this line, \"%1\"; a list or object opened above "
-                                  "it is never closed")
+        fail(last, QStringLiteral("the export ends at this line, \"%1\", with a list or object still open (cut off or "
+                                  "damaged)")
                        .arg(excerpt(m_lines.line(last))));
     }
 
@@ -738,9 +790,6 @@ private:
         PrecompBlock p = blankRecord();
         ++m_seq;
         m_dpsLine = -1;
-        if (i == 0)
-            fail(i, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
-                                   "before its name"));
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
         readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
@@ -965,18 +1014,27 @@ private:
 };
 } // namespace
 
+void CheckJsonExport(const JsonExport& lines, const QString& sourceName)
+{
+    Scanner(lines, sourceName, {}).check();
+}
+
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks)
 {
     return Scanner(lines, sourceName, hooks).run();
 }
 
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
+PrecompOutput::PrecompOutput(const QString& path) : m_path(path)
 {
     // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
-    QFile file;
     QString reason;
-    if (!OpenRegularFile(file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
+    if (!OpenRegularFile(m_file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
         throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
+}
+
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, PrecompOutput& output, const ScanHooks& hooks)
+{
+    QFile& file = output.m_file;
     // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
     // which made the writes of a record at a time (buffered in 16 KB) cost half as much as the whole scan.
     constexpr std::size_t Piece = 256 * 1024 / sizeof(PrecompBlock) * sizeof(PrecompBlock);
@@ -988,7 +1046,9 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const Q
         pending.clear();
         return written;
     };
-    auto writeError = [&] { return FileError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())); };
+    auto writeError = [&] {
+        return FileError(QStringLiteral("Cannot write %1: %2").arg(output.m_path, file.errorString()));
+    };
     ScanHooks writing = hooks;
     writing.kept = [&](const PrecompBlock& p) {
         const auto* bytes = reinterpret_cast<const char*>(&p);
@@ -1009,6 +1069,13 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const Q
         throw writeError();
     file.close();
     return kept;
+}
+
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
+{
+    CheckJsonExport(lines, sourceName); // before the output is opened, which empties it
+    PrecompOutput output(path);
+    return PreconvertToFile(lines, sourceName, output, hooks);
 }
 
 QString ChoiceLine(const PrecompBlock& p)

@@ -37,33 +37,35 @@ public:
     bool isEmpty() const { return m_ends.empty(); }
     // Every byte of the file, the line breaks included.
     QByteArrayView bytes() const { return m_bytes; }
-    // The lists and objects left open at the end, as the export's layout shows them: the lines whose last
-    // non-blank byte is "{" or "[" less the lines whose first non-blank byte is "}" or "]". Above 0 when the
-    // export was cut off inside them; a bracket within a line (`[],`, a name) counts nothing.
+    // The lists and objects left open at the end: each "[" or "{" outside a string counts one up, each "]" or "}"
+    // outside a string one down. A string runs from a double quote to the next one, a quote after an odd run of
+    // backslashes being no quote, and ends with its line at the latest (JSON keeps no line break in a string),
+    // so a damaged line cannot hide the brackets of the lines after it. Above 0 when the export ends inside a
+    // list or object: it was cut off or damaged.
     qsizetype openAtEnd() const { return m_brackets.open; }
 
 private:
     friend JsonExport LoadJsonFile(const QString& path);
-    // Records the line breaks in bytes [from, to) and counts the brackets that open and close lines; the bytes
-    // before `from` are already looked at.
+    // Records the line breaks in bytes [from, to) and counts the brackets; the bytes before `from` are already
+    // looked at.
     void findBreaks(qsizetype from, qsizetype to);
     // Ends the last line when no break ends it.
     void endLastLine();
-    // The count behind openAtEnd(), fed a line at a time: the line's non-blank bytes, first to last, in one or
-    // more runs, then its end.
+    // The count behind openAtEnd(), and what it carries from one byte to the next.
     struct BracketCount {
         qsizetype open = 0;
-        char lastNonBlank = 0; // of the line being read; 0 while it has none (non-blank bytes are above 0x20)
-        void nonBlankRun(char first, char last)
+        bool inString = false; // the line so far leaves a string open
+        bool escaped = false;  // the next byte follows an odd run of backslashes
+        // A byte that is not a line break.
+        void byte(char c)
         {
-            open -= static_cast<qsizetype>(lastNonBlank == 0 && (first == '}' || first == ']'));
-            lastNonBlank = last;
+            if (c == '"' && !escaped)
+                inString = !inString;
+            else if (!inString)
+                open += static_cast<qsizetype>(c == '[' || c == '{') - static_cast<qsizetype>(c == ']' || c == '}');
+            escaped = c == '\\' && !escaped;
         }
-        void lineEnd()
-        {
-            open += static_cast<qsizetype>(lastNonBlank == '{' || lastNonBlank == '[');
-            lastNonBlank = 0;
-        }
+        void lineBreak() { inString = escaped = false; }
     };
 
     // Where the line after a break starts; `at` is the break's first byte.
@@ -87,16 +89,35 @@ struct ScanHooks {
     std::function<void(const PrecompBlock&)> kept;                            // each kept record, in export order
 };
 
-// The pre-conversion over every item of the export. Bad input (no item, an export cut off inside a list or
-// object that it opens, an item's name on the first line, a list that no line closes, a value that is
+// The pre-conversion over every item of the export. Bad input (no item, an export that ends with a list or
+// object still open, an item's name on the first line, a list that no line closes, a value that is
 // not a number or whose item level is not finite) throws FileError naming `sourceName`, the line number and
 // what was expected; records handed to `kept` before then stay handed. Returns the kept count. The first
-// three are found before any item is scanned.
+// three are found before any item is scanned, by CheckJsonExport.
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
+void CheckJsonExport(const JsonExport& lines, const QString& sourceName);
 
-// The same, writing each kept record to the file at `path` (created, or emptied when it exists). Records
-// kept before an error stay in the file. Records go out in pieces of about 256 KB; `hooks.kept` is called
-// after each record is added to the piece.
+// The pre-conversion's output file, opened when made: created, or emptied when it exists. Throws FileError
+// when it cannot be, or is not a regular file, so that a caller can refuse it before it changes anything.
+class PrecompOutput
+{
+public:
+    explicit PrecompOutput(const QString& path);
+    PrecompOutput(const PrecompOutput&) = delete;
+    PrecompOutput& operator=(const PrecompOutput&) = delete;
+
+private:
+    friend int PreconvertToFile(const JsonExport&, const QString&, PrecompOutput&, const ScanHooks&);
+    QString m_path;
+    QFile m_file;
+};
+
+// The same, writing each kept record to `output`; run CheckJsonExport before making the output, as making it
+// empties the file. Records kept before an error stay in the file. Records go out in pieces of about 256 KB;
+// `hooks.kept` is called after each record is added to the piece.
+int PreconvertToFile(const JsonExport& lines, const QString& sourceName, PrecompOutput& output, const ScanHooks& hooks);
+// The export's checks, then the output at `path` opened, then the pass above: an export refused by its checks
+// leaves an existing file as it was.
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks);
 
 // The compiler's list line of a kept item: "ID: " id " : " name.

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -235,6 +236,17 @@ void FrmJSONCompiler::btnLoadJSONClick()
     btnLoadJSON->setEnabled(false);
 }
 
+void FrmJSONCompiler::exportRefused(const QString& text)
+{
+    // A malformed export would fail the same way again, so the pass starts over from a fresh load (of the
+    // mended export, or of the same one once a failed write is mended).
+    m_jsonLines = JsonExport();
+    m_jsonLoaded = false;
+    btnFirstParse->setEnabled(false);
+    btnLoadJSON->setEnabled(true);
+    errorMessage(text);
+}
+
 void FrmJSONCompiler::btnFirstParseClick()
 {
     if (m_busy)
@@ -248,7 +260,28 @@ void FrmJSONCompiler::btnFirstParseClick()
     if (fileName.isEmpty())
         return;
 
-    PassGuard pass(m_busy, ChoiceBox, [this] { endPass(); });
+    // The export's own checks come before the output is opened, which empties it; both come before any control
+    // changes, so that a refused output leaves the window as it was.
+    try {
+        CheckJsonExport(m_jsonLines, m_jsonFileName);
+    } catch (const FileError& e) {
+        exportRefused(e.message());
+        return;
+    }
+    std::optional<PrecompOutput> output;
+    try {
+        output.emplace(fileName);
+    } catch (const FileError& e) {
+        errorMessage(e.message());
+        return;
+    }
+
+    // Whatever ends the pass, an error of any kind included, "Parse JSON..." is usable again while the export
+    // is loaded: only a refused export is dropped.
+    PassGuard pass(m_busy, ChoiceBox, [this] {
+        btnFirstParse->setEnabled(m_jsonLoaded);
+        endPass();
+    });
     btnFirstParse->setEnabled(false);
     ChoiceBox->clear();
     StatBox->clear();
@@ -259,21 +292,15 @@ void FrmJSONCompiler::btnFirstParseClick()
     hooks.warning = [this](const QString& caption, const QString& text) { message(text, caption); };
     hooks.kept = [this](const PrecompBlock& p) { ChoiceBox->addItem(ChoiceLine(p)); };
     try {
-        PreconvertToFile(m_jsonLines, m_jsonFileName, fileName, hooks);
+        PreconvertToFile(m_jsonLines, m_jsonFileName, *output, hooks);
     } catch (const FileError& e) {
         ChoiceBox->setUpdatesEnabled(true);
-        // A malformed export would fail the same way again, so the pass starts over from a fresh load (of the
-        // mended export, or of the same one once a failed write is mended).
-        m_jsonLines = JsonExport();
-        m_jsonLoaded = false;
-        btnLoadJSON->setEnabled(true);
-        errorMessage(e.message());
+        exportRefused(e.message());
         return;
     }
     ChoiceBox->setUpdatesEnabled(true);
     ChoiceBox->setEnabled(true);
     message(QStringLiteral("JSON File Pre-convert complete"));
-    btnFirstParse->setEnabled(true);
     btnConvertToQMVVault->setEnabled(true);
 }
 
@@ -288,13 +315,23 @@ void FrmJSONCompiler::btnConvertToQMVVaultClick()
     if (vaultName.isEmpty())
         return;
 
+    // Both files are opened or checked before any control changes, so that a refused one leaves the window as
+    // it was.
+    std::optional<PrecompConversion> conversion;
+    try {
+        conversion.emplace(precompName, vaultName);
+    } catch (const FileError& e) {
+        errorMessage(e.message());
+        return;
+    }
+
     ChoiceBox->setEnabled(false);
     StatBox->setEnabled(false);
     UtilBox->setEnabled(false);
     PassGuard pass(m_busy, StatBox, [this] { endPass(); });
     StatBox->clear();
     try {
-        StatBox->addItems(ConvertPrecompFile(precompName, vaultName, [this] { pumpEvents(); }));
+        StatBox->addItems(conversion->run([this] { pumpEvents(); }));
     } catch (const FileError& e) {
         StatBox->setUpdatesEnabled(true);
         errorMessage(e.message());

@@ -64,6 +64,8 @@ private:
     QString askFileName(const FileDialogSetup& setup);
     void message(const QString& text, const QString& caption = QString());
     void errorMessage(const QString& text);
+    // Drops the export after a fault of its own and shows `text`: the next step is a fresh load.
+    void exportRefused(const QString& text);
     void pumpEvents();
     void endPass();
 

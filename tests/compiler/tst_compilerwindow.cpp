@@ -3,6 +3,7 @@
 #include "tests/namedpipe.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -39,9 +41,12 @@ private slots:
     void parseWithoutLoad();
     void closeReleasesTheExport();
     void badExportLetsTheUserLoadAgain();
+    void cutOffExportKeepsThePrecompFile();
     void damagedPrecompFile();
     void loadRefusesNamedPipe();
     void convertRefusesNamedPipe();
+    void refusedFileChangesNothing_data();
+    void refusedFileChangesNothing();
     void closeDuringAPassWaits();
     void reopenKeepsListsAndButtons();
     void secondExportInTheSameRun();
@@ -58,6 +63,7 @@ private:
     }
     void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     void loadFixture();
+    QStringList controls();
 
     FrmJSONCompiler* m_window = nullptr;
     QTemporaryDir* m_dir = nullptr;
@@ -88,6 +94,32 @@ void TestCompilerWindow::loadFixture()
 {
     m_window->queueFileName(FixtureJson);
     click("btnLoadJSON");
+}
+
+// What the user sees of every control (enabled, drawn, texts, list lines), whether an export is loaded, and
+// the file the conversion's open dialog proposes.
+QStringList TestCompilerWindow::controls()
+{
+    QStringList out;
+    for (const QWidget* w : m_window->findChildren<QWidget*>()) {
+        QString line = QStringLiteral("%1 %2 enabled %3 updates %4")
+                           .arg(w->metaObject()->className(), w->objectName())
+                           .arg(w->isEnabled())
+                           .arg(w->updatesEnabled());
+        if (const auto* b = qobject_cast<const QPushButton*>(w))
+            line += " | " + b->text();
+        else if (const auto* l = qobject_cast<const QLabel*>(w))
+            line += " | " + l->text();
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            line += " | " + g->title();
+        else if (const auto* list = qobject_cast<const QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                line += " | " + list->item(i)->text();
+        out << line;
+    }
+    out << QStringLiteral("loaded %1").arg(m_window->jsonLoaded())
+        << "proposed " + m_window->openJsqmvDialog().FileName;
+    return out;
 }
 
 void TestCompilerWindow::initialState()
@@ -247,6 +279,35 @@ void TestCompilerWindow::badExportLetsTheUserLoadAgain()
     QCOMPARE(m_window->messages().last(), msg("JSON Database File loaded"));
 }
 
+void TestCompilerWindow::cutOffExportKeepsThePrecompFile()
+{
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->close();
+    m_window->show();
+    QFile fixture(FixtureJson);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QString cut = m_dir->filePath("cut.json");
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fixture.readAll().chopped(40));
+    f.close();
+    m_window->queueFileName(cut);
+    click("btnLoadJSON");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QVERIFY2(m_window->messages().last().contains("with a list or object still open"),
+             qPrintable(m_window->messages().last()));
+    // Refused before the pre-compiled file was opened: it and the list of its items stay as they were.
+    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
+    QCOMPARE(child<QListWidget>("ChoiceBox")->count(), 13);
+    QVERIFY(!m_window->jsonLoaded());
+    QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
+}
+
 void TestCompilerWindow::damagedPrecompFile()
 {
     const QString precomp = m_dir->filePath("Broken.jsqmv");
@@ -295,6 +356,93 @@ void TestCompilerWindow::convertRefusesNamedPipe()
     QCOMPARE(m_window->messages(), QStringList{msg(precomp + " is not a regular file")});
     QVERIFY(!QFile::exists(vault));
     QVERIFY(!m_window->busy());
+}
+
+void TestCompilerWindow::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("file"); // the step and which of its files is refused
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* file, const char* kind, const char* message) {
+        QTest::addRow("%s %s", file, kind) << QString(file) << QString(kind) << QString(message);
+    };
+    const char* notRegular = "%1 is not a regular file";
+    row("parse output", "pipe", notRegular);
+    row("parse output", "folder", notRegular);
+    row("parse output", "in a missing folder", "Cannot create %1: No such file or directory");
+    row("convert input", "pipe", notRegular);
+    row("convert input", "folder", notRegular);
+    row("convert input", "missing", "Cannot open %1: No such file or directory");
+    row("convert output", "pipe", notRegular);
+    row("convert output", "folder", notRegular);
+}
+
+// A file refused before a pass starts leaves every control, the loaded export and the proposed file as they
+// were; only the message tells. The next click with good files works.
+void TestCompilerWindow::refusedFileChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    const QString vault = m_dir->filePath("Primary.qmvvault");
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(vault);
+    click("btnConvertToQMVVault");
+    child<QListWidget>("UtilBox")->addItem("a search line");
+    QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+
+    const QString refused = m_dir->filePath(kind == "in a missing folder" ? "gone/Refused" : "Refused");
+    std::unique_ptr<FedPipe> fed;
+    std::unique_ptr<DrainedPipe> drained;
+    if (kind == "pipe" && file == "convert input") {
+        fed = std::make_unique<FedPipe>(refused, QByteArray(360, '\0'));
+        QVERIFY(fed->made());
+    } else if (kind == "pipe") {
+        drained = std::make_unique<DrainedPipe>(refused);
+        QVERIFY(drained->made());
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(refused));
+    }
+    QFile precompFile(precomp);
+    QVERIFY(precompFile.open(QIODevice::ReadOnly));
+    const QByteArray precompBytes = precompFile.readAll();
+    precompFile.close();
+
+    const QStringList before = controls();
+    m_window->clearMessages();
+    if (file == "parse output") {
+        m_window->queueFileName(refused);
+        click("btnFirstParse");
+    } else {
+        m_window->queueFileName(file == "convert input" ? refused : precomp);
+        m_window->queueFileName(file == "convert output" ? refused : vault);
+        click("btnConvertToQMVVault");
+    }
+    QCOMPARE(m_window->messages(), QStringList{msg(message.arg(QDir::toNativeSeparators(refused)))});
+    QCOMPARE(controls(), before);
+    QVERIFY(!m_window->busy());
+    if (drained)
+        QCOMPARE(drained->received(), QByteArray());
+    QVERIFY(precompFile.open(QIODevice::ReadOnly));
+    QCOMPARE(precompFile.readAll(), precompBytes);
+
+    const QString again = m_dir->filePath("Again");
+    if (file == "parse output") {
+        m_window->queueFileName(again);
+        click("btnFirstParse");
+        QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
+        QCOMPARE(QFileInfo(again).size(), 13 * 360);
+    } else {
+        m_window->queueFileName(precomp);
+        m_window->queueFileName(again);
+        click("btnConvertToQMVVault");
+        QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+        QCOMPARE(QFileInfo(again).size(), 14 * 288);
+    }
 }
 
 void TestCompilerWindow::closeDuringAPassWaits()
@@ -407,6 +555,16 @@ void TestCompilerWindow::anyErrorEndsThePass()
     QVERIFY(child<QListWidget>(conversion ? "StatBox" : "ChoiceBox")->updatesEnabled());
     QCOMPARE(m_window->isHidden(), closeAsked); // a close asked for during the pass ran when it ended
     m_window->setEventPump({});
+    if (!closeAsked) {
+        // The export is still loaded and sound: the step's button runs it again.
+        m_window->clearMessages();
+        m_window->queueFileName(precomp);
+        if (conversion)
+            m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+        click(conversion ? "btnConvertToQMVVault" : "btnFirstParse");
+        QCOMPARE(m_window->messages(),
+                 QStringList{msg(conversion ? "Final Vault File Written..." : "JSON File Pre-convert complete")});
+    }
     m_window->close();
     QVERIFY(m_window->isHidden());
     QVERIFY(!m_window->jsonLoaded());

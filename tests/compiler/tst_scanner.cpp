@@ -33,20 +33,25 @@ QByteArray wrappedExportOf(const QByteArrayList& items)
            "  ],\n  \"meta\": {\n    \"count\": " + count + "\n  }\n}\n";
 }
 
-// The lists and objects left open at the end of `text`, read a line at a time: a line whose last non-blank
-// byte opens one, a line whose first non-blank byte closes one.
+// The lists and objects left open at the end of `text`, counted a line at a time: each bracket outside a
+// string. A string runs from a double quote to the next one on its line; a quote after an odd number of
+// backslashes is escaped and neither opens nor closes one.
 qsizetype openByLines(QByteArray text)
 {
     text.replace("\r\n", "\n").replace('\r', '\n');
     qsizetype open = 0;
     for (const QByteArray& line : text.split('\n')) {
-        auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-        const auto first = std::find_if_not(line.begin(), line.end(), blank);
-        const auto last = std::find_if_not(line.rbegin(), line.rend(), blank);
-        if (first == line.end())
-            continue;
-        open -= *first == '}' || *first == ']' ? 1 : 0;
-        open += *last == '{' || *last == '[' ? 1 : 0;
+        bool inString = false;
+        bool escaped = false;
+        for (const char c : line) {
+            if (c == '"' && !escaped)
+                inString = !inString;
+            else if (!inString && (c == '[' || c == '{'))
+                ++open;
+            else if (!inString && (c == ']' || c == '}'))
+                --open;
+            escaped = c == '\\' && !escaped;
+        }
     }
     return open;
 }
@@ -117,6 +122,8 @@ private slots:
     void badInput();
     void cutOffExports_data();
     void cutOffExports();
+    void refusedExportKeepsTheOutput_data();
+    void refusedExportKeepsTheOutput();
     void messageNamesTheFileAsItIs();
     void recordsBeforeAnErrorStayInTheFile();
     void outputMustBeRegularFile();
@@ -241,20 +248,45 @@ void TestScanner::loadSplitsLikeTheBytes()
 
 void TestScanner::openBracketsByLine()
 {
-    // Texts of brackets, blanks, line breaks and other bytes, long enough to span several of the steps the
-    // line search takes, against a plain count a line at a time.
-    const char alphabet[] = {'{',  '[',    '}', ']', ' ', '\t', '\n',   '\r',
-                             '\0', '\x1f', '!', '"', ',', 'a',  '\x80', '\xff'};
+    // Texts of brackets, quotes, backslashes, blanks, line breaks and other bytes, long enough to span several
+    // of the steps the line search takes, against a plain count a line at a time; the second alphabet makes
+    // runs of backslashes and quotes across the steps common.
+    const QByteArray alphabets[] = {QByteArray("{[}] \t\n\r\0\x1f!\",a\x80\xff\\", 17), QByteArray("\"\\\\[]{}\na ")};
     std::mt19937 rng(101);
-    std::uniform_int_distribution<int> pick(0, int(sizeof alphabet) - 1);
-    for (int n = 0; n < 3000; ++n) {
-        QByteArray text;
-        const int size = n % 300;
-        for (int k = 0; k < size; ++k)
-            text += alphabet[pick(rng)];
-        QCOMPARE(JsonExport(text).openAtEnd(), openByLines(text));
+    for (const QByteArray& alphabet : alphabets) {
+        std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+        for (int n = 0; n < 3000; ++n) {
+            QByteArray text;
+            const int size = n % 300;
+            for (int k = 0; k < size; ++k)
+                text += alphabet[pick(rng)];
+            QCOMPARE(JsonExport(text).openAtEnd(), openByLines(text));
+        }
     }
     QCOMPARE(JsonExport("[\n  {\n    \"bonuses\": [],\n    \"name\": \"a [\",\n  }, {\n").openAtEnd(), 2);
+
+    // The load reads in pieces of 256 KB and carries a string, or a run of backslashes, from one into the next.
+    // Long lines of mostly plain bytes, and at each piece's end a string or an escape across it.
+    std::uniform_int_distribution<int> pick(0, 199);
+    QByteArray bytes;
+    while (bytes.size() < 1100 * 1024) {
+        const int r = pick(rng);
+        bytes += r < 2 ? '\n' : r < 8 ? "\"\\[]{}"[r - 2] : 'a';
+    }
+    const QByteArrayList across[] = {
+        {"\n\"a\\", "\\\"{\n"}, {"\n\"a\\", "\"{\"\n"}, {"\n\"{[", "]}\" [\n"}, {"\n[\"\\", "\\\\\"]\n"}};
+    for (int k = 0; k < 4; ++k) {
+        const QByteArray& before = across[k][0];
+        bytes.replace((k + 1) * 256 * 1024 - before.size(), before.size() + across[k][1].size(), before + across[k][1]);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.json");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QCOMPARE(LoadJsonFile(path).openAtEnd(), openByLines(bytes));
+    QCOMPARE(JsonExport(bytes).openAtEnd(), openByLines(bytes));
 }
 
 void TestScanner::clearPrecompBlock()
@@ -694,6 +726,30 @@ void TestScanner::cutOffExports_data()
         << upTo(listCrLf, "\"value\": 15,\r\n") << 14 << "\"value\": 15," << 0;
     QTest::newRow("CRLF, cut after an item's closing line") << upTo(listCrLf, "  },\r\n") << 7 << "}," << 0;
     QTest::newRow("CRLF, object, cut after the item list") << upTo(objectCrLf, "\n  ],\r\n") << 27 << "]," << 0;
+
+    // Lines that open or close two, or close one after a value.
+    const QByteArray compact =
+        "[{\n  \"id\": 1,\n  \"name\": \"First\"\n}, {\n  \"id\": 2,\n  \"name\": \"Second\"\n}, {\n"
+        "  \"id\": 3,\n  \"name\": \"Third\"\n}]\n";
+    QTest::newRow("two on a line") << compact << 0 << "" << 3;
+    QTest::newRow("two on a line, cut after a closing line")
+        << compact.first(compact.lastIndexOf("}, {") + 2) << 7 << "}," << 0;
+    QTest::newRow("closed as ]} on one line") << "{\n  \"items\": [\n" + items.join() + "]}\n" << 0 << "" << 2;
+    QTest::newRow("class list closed after its value")
+        << exportOf({item(3, "Classes", {"\"usable_by\": [", "  2]"})}) << 0 << "" << 1;
+    // Each list runs to the first "]" the scanner meets, but the brackets still say what the export left open.
+    QTest::newRow("list headers closed by one line")
+        << exportOf({item(4, "Headers",
+                          {"\"bonuses\": [", "\"bonuses\": [", "\"abilities\": [", "{", "\"type\": 1,", "}", "],"})})
+        << 14 << "]" << 0;
+    // Strings: brackets inside count nothing, \" does not end one, \\ before a quote does not keep it open, and a
+    // quote left open ends with its line.
+    const QByteArray strings =
+        exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}), item(6, "5\" Ring", {"\"note\": \"{\\\\\\\"\","})});
+    QTest::newRow("strings") << strings << 0 << "" << 2;
+    QTest::newRow("strings, CRLF") << QByteArray(strings).replace("\n", "\r\n") << 0 << "" << 2;
+    QTest::newRow("cut inside a name holding a brace")
+        << QByteArray("{\n\"id\": 1,\n\"name\": \"Cut }") << 3 << "\"name\": \"Cut }" << 0;
 }
 
 // A cut export is refused before any item is scanned or written, naming its last non-blank line; a complete
@@ -715,14 +771,50 @@ void TestScanner::cutOffExports()
     } catch (const FileError& e) {
         error = e.message();
     }
-    const QString cut = QStringLiteral("export.json, line %1: the export is cut off after this line, \"%2\"; a list "
-                                       "or object opened above it is never closed")
+    const QString cut = QStringLiteral("export.json, line %1: the export ends at this line, \"%2\", with a list or "
+                                       "object still open (cut off or damaged)")
                             .arg(cutAfter)
                             .arg(lastLine);
     QCOMPARE(error, cutAfter == 0 ? QString() : cut);
-    if (cutAfter != 0)
+    if (cutAfter != 0) {
         QCOMPARE(pumps, 0);
+        QVERIFY(!QFile::exists(path)); // refused before the output is created
+    }
     QCOMPARE(QFileInfo(path).size(), kept * qint64(sizeof(PrecompBlock)));
+}
+
+void TestScanner::refusedExportKeepsTheOutput_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << QByteArray() << "the file is empty";
+    QTest::newRow("no item") << QByteArray("[\n]\n") << "no line holds an item's name member";
+    QTest::newRow("cut off") << exportOf({item(1, "Cut", {})}).chopped(2) << "the export ends at this line";
+    QTest::newRow("name on the first line")
+        << QByteArray("\"name\": \"First\",\n\"id\": 1\n") << "an item's name is on the first line";
+}
+
+// The checks made before any item is scanned run before the output is opened, which would empty it.
+void TestScanner::refusedExportKeepsTheOutput()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Precomp.jsqmv");
+    const QByteArray old(3 * sizeof(PrecompBlock), 'p');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(old);
+    f.close();
+    QString error;
+    try {
+        PreconvertToFile(JsonExport(text), "export.json", path, {});
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
 }
 
 void TestScanner::messageNamesTheFileAsItIs()
