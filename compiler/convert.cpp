@@ -95,6 +95,12 @@ void openPrecompFile(QFile& file, const QString& path)
         throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
 }
 
+QByteArrayView RecordBytes(const std::vector<ItemBlock>& records)
+{
+    return QByteArrayView(reinterpret_cast<const char*>(records.data()),
+                          static_cast<qsizetype>(records.size() * sizeof(ItemBlock)));
+}
+
 std::vector<PrecompBlock> readPrecompFile(QFile& file, const QString& path)
 {
     const QByteArray bytes = file.readAll();
@@ -139,24 +145,23 @@ ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records)
 
 void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records)
 {
-    const auto size = static_cast<qsizetype>(records.size() * sizeof(ItemBlock));
-    WriteWholeFile(path, QByteArrayView(reinterpret_cast<const char*>(records.data()), size),
-                   QStringLiteral("vault file"));
+    WriteWholeFile(path, RecordBytes(records), QStringLiteral("vault file"));
 }
 
-PrecompConversion::PrecompConversion(const QString& precompPath, const QString& vaultPath)
-    : m_precompPath(precompPath), m_vaultPath(vaultPath)
+PrecompConversion::PrecompConversion(const QString& precompPath, const QString& vaultPath) : m_precompPath(precompPath)
 {
     openPrecompFile(m_precomp, precompPath);
-    RequireRegularFile(vaultPath); // the write checks it again, right before the vault takes its place
+    m_vault = std::make_unique<WholeFileWriter>(vaultPath, QStringLiteral("vault file"));
 }
+
+PrecompConversion::~PrecompConversion() = default;
 
 QStringList PrecompConversion::run(const std::function<void()>& pumpEvents)
 {
     ConvertedVault vault = ConvertPrecompRecords(readPrecompFile(m_precomp, m_precompPath));
     if (pumpEvents)
         pumpEvents();
-    WriteVaultFile(m_vaultPath, vault.Records);
+    m_vault->write(RecordBytes(vault.Records));
     return std::move(vault.SortLines);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // 51 - bonus level for 1..50 (so level 50 sorts first), 0 otherwise.
@@ -40,21 +41,26 @@ ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records);
 void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records);
 
 // The whole conversion from file to file, in two steps so that a caller can refuse the files before it changes
-// anything: making it opens the pre-compiled vault and checks the vault's path, throwing FileError when either
-// is refused (missing, not a regular file); run() reads, converts and writes. `pumpEvents` runs once, after
-// the records are converted and before the vault is written. run() returns the sorted sort lines.
+// anything: making it opens the pre-compiled vault and the save file of the vault, throwing FileError when
+// either is refused (missing, not a regular file, a folder that is gone); run() reads, converts and writes.
+// `pumpEvents` runs once, after the records are converted and before the vault is written. run() returns the sorted
+// sort lines.
+class WholeFileWriter;
+
 class PrecompConversion
 {
 public:
     PrecompConversion(const QString& precompPath, const QString& vaultPath);
+    ~PrecompConversion();
     PrecompConversion(const PrecompConversion&) = delete;
     PrecompConversion& operator=(const PrecompConversion&) = delete;
+    // Once only.
     QStringList run(const std::function<void()>& pumpEvents = {});
 
 private:
     QString m_precompPath;
-    QString m_vaultPath;
     QFile m_precomp;
+    std::unique_ptr<WholeFileWriter> m_vault;
 };
 
 // Both steps at once.

@@ -741,7 +741,7 @@ private:
 
     [[noreturn]] void fail(qsizetype index, const QString& what) const
     {
-        throw FileError(QStringLiteral("%1, line %2: %3").arg(m_source, QString::number(index + 1), what));
+        throw ExportError(QStringLiteral("%1, line %2: %3").arg(m_source, QString::number(index + 1), what));
     }
 
     // `what` names the value in the message; it is a member or a text, built only when a value is refused.

@@ -83,6 +83,14 @@ private:
 // Reads an export whole; throws FileError when it cannot be read.
 JsonExport LoadJsonFile(const QString& path);
 
+// An error in the export itself (malformed, cut off, a value that is not a number): the same export fails the
+// same way again. A failure of a file, a read or a write, is a plain FileError.
+class ExportError : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
 struct ScanHooks {
     std::function<void()> pumpEvents;                                         // once per item
     std::function<void(const QString& caption, const QString& text)> warning; // too many bonuses or abilities

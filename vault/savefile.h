@@ -2,12 +2,36 @@
 // in place of a good one.
 #pragma once
 
+#include "vault/fileerror.h"
+
 #include <QByteArrayView>
+#include <QSaveFile>
 #include <QString>
 
-// Replaces the file at path with bytes through QSaveFile: on failure FileError is thrown, naming the file
-// as "what" and the path, and the old file stays whole. A path that names an existing pipe, device or folder
-// (a symbolic link counts as what it points to) is refused with NotRegularFile and nothing changes.
+// A whole file replaced through a save file, in two steps so that a caller can refuse the path before it
+// changes anything: making it checks the path and opens the save file beside the target; write() writes the
+// bytes and puts the new file in place of the old one. Every failure throws FileError naming the file as
+// "what" and the path, and the old file stays whole (a save file that is not put in place is removed). A
+// path that names an existing pipe, device or folder (a symbolic link counts as what it points to) is
+// refused with NotRegularFile, when the writer is made and again right before the new file takes its place.
+class WholeFileWriter
+{
+public:
+    WholeFileWriter(const QString& path, const QString& what);
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+    // Once only.
+    void write(QByteArrayView bytes);
+
+private:
+    FileError failure(const QString& reason) const;
+
+    QString m_path;
+    QString m_what;
+    QSaveFile m_file;
+};
+
+// Both steps at once.
 void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what = QStringLiteral("file"));
 
 // The file name that a save dialog proposes for a name the user typed (a template's, an item's): "/" cannot

@@ -238,8 +238,8 @@ void FrmJSONCompiler::btnLoadJSONClick()
 
 void FrmJSONCompiler::exportRefused(const QString& text)
 {
-    // A malformed export would fail the same way again, so the pass starts over from a fresh load (of the
-    // mended export, or of the same one once a failed write is mended).
+    // A malformed export would fail the same way again, so the pass starts over from a fresh load of the mended
+    // export.
     m_jsonLines = JsonExport();
     m_jsonLoaded = false;
     btnFirstParse->setEnabled(false);
@@ -264,7 +264,7 @@ void FrmJSONCompiler::btnFirstParseClick()
     // changes, so that a refused output leaves the window as it was.
     try {
         CheckJsonExport(m_jsonLines, m_jsonFileName);
-    } catch (const FileError& e) {
+    } catch (const ExportError& e) {
         exportRefused(e.message());
         return;
     }
@@ -293,9 +293,14 @@ void FrmJSONCompiler::btnFirstParseClick()
     hooks.kept = [this](const PrecompBlock& p) { ChoiceBox->addItem(ChoiceLine(p)); };
     try {
         PreconvertToFile(m_jsonLines, m_jsonFileName, *output, hooks);
-    } catch (const FileError& e) {
+    } catch (const ExportError& e) {
         ChoiceBox->setUpdatesEnabled(true);
         exportRefused(e.message());
+        return;
+    } catch (const FileError& e) {
+        // A write that failed (a full disk): the export is sound, and "Parse JSON..." runs it again.
+        ChoiceBox->setUpdatesEnabled(true);
+        errorMessage(e.message());
         return;
     }
     ChoiceBox->setUpdatesEnabled(true);

@@ -1,5 +1,6 @@
 #include "compiler/ui/frmjsoncompiler.h"
 #include "testpaths.h"
+#include "tests/editor/writelimit.h"
 #include "tests/namedpipe.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ private slots:
     void convertRefusesNamedPipe();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
+    void failedWriteKeepsTheExport();
     void closeDuringAPassWaits();
     void reopenKeepsListsAndButtons();
     void secondExportInTheSameRun();
@@ -375,6 +377,7 @@ void TestCompilerWindow::refusedFileChangesNothing_data()
     row("convert input", "missing", "Cannot open %1: No such file or directory");
     row("convert output", "pipe", notRegular);
     row("convert output", "folder", notRegular);
+    row("convert output", "in a missing folder", "Cannot write the vault file \"%1\": No such file or directory.");
 }
 
 // A file refused before a pass starts leaves every control, the loaded export and the proposed file as they
@@ -443,6 +446,28 @@ void TestCompilerWindow::refusedFileChangesNothing()
         QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
         QCOMPARE(QFileInfo(again).size(), 14 * 288);
     }
+}
+
+void TestCompilerWindow::failedWriteKeepsTheExport()
+{
+    // The pre-compiled file cannot be written whole (a full disk): the export itself is sound, so it stays
+    // loaded and "Parse JSON..." runs it again once there is room.
+    loadFixture();
+    const QString precomp = m_dir->filePath("Precomp.jsqmv");
+    m_window->queueFileName(precomp);
+    {
+        const WriteLimit limit(1000);
+        click("btnFirstParse");
+    }
+    QVERIFY2(m_window->messages().last().contains("Cannot write"), qPrintable(m_window->messages().last()));
+    QVERIFY(m_window->jsonLoaded());
+    QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
+    QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
+    QVERIFY(!m_window->busy());
+    m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
+    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
 }
 
 void TestCompilerWindow::closeDuringAPassWaits()
