@@ -93,6 +93,18 @@ PrecompBlock scanOne(const QByteArrayList& members)
         qFatal("expected one kept item");
     return s.kept.front();
 }
+
+// The bytes as the load reads them from a file, in its pieces.
+JsonExport loadedFromFile(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the export");
+    f.close();
+    return LoadJsonFile(path);
+}
 } // namespace
 
 class TestScanner : public QObject
@@ -229,13 +241,7 @@ void TestScanner::loadSplitsLikeTheBytes()
     bytes[512 * 1024] = 'x';
     bytes.replace(768 * 1024 - 3, 5, "\n  ]\n");
     bytes += "last";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("export.json");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    const JsonExport loaded = LoadJsonFile(path);
+    const JsonExport loaded = loadedFromFile(bytes);
     const JsonExport whole(bytes);
     QCOMPARE(loaded.lineCount(), whole.lineCount());
     for (qsizetype i = 0; i < whole.lineCount(); ++i)
@@ -243,6 +249,7 @@ void TestScanner::loadSplitsLikeTheBytes()
     QCOMPARE(loaded.line(loaded.lineCount() - 1).toByteArray(), QByteArray("last"));
     QCOMPARE(loaded.openAtEnd(), 1);
     QCOMPARE(whole.openAtEnd(), 1);
+    QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(FileError, LoadJsonFile(dir.filePath("missing.json")));
 }
 
@@ -279,13 +286,7 @@ void TestScanner::openBracketsByLine()
         const QByteArray& before = across[k][0];
         bytes.replace((k + 1) * 256 * 1024 - before.size(), before.size() + across[k][1].size(), before + across[k][1]);
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath("export.json");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    QCOMPARE(LoadJsonFile(path).openAtEnd(), openByLines(bytes));
+    QCOMPARE(loadedFromFile(bytes).openAtEnd(), openByLines(bytes));
     QCOMPARE(JsonExport(bytes).openAtEnd(), openByLines(bytes));
 }
 
