@@ -1,7 +1,6 @@
 // One running copy per user: a lock file in the data folder.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 class SingleInstance
@@ -9,16 +8,21 @@ class SingleInstance
 public:
     // The lock file is dataDir + "QuillmothVorlen.lock".
     explicit SingleInstance(const QString& dataDir);
+    // Lets the lock go and removes the lock file.
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
     // False only when another running copy holds the lock; the caller then ends without a window and
-    // leaves that copy alone. A lock left by a copy that has ended (a crash) is taken over. When the lock
-    // cannot be made at all (an unwritable folder, a pipe or folder in the lock file's place) the program runs
-    // anyway: its file operations will name the real problem. The lock is held until this object is destroyed.
+    // leaves that copy alone. The lock is the system's lock on the open file, so a copy that has ended, by a
+    // crash too, holds none. When the lock cannot be made at all (an unwritable folder, a pipe or folder in
+    // the lock file's place) the program runs anyway: its file operations will name the real problem. The
+    // lock is held until this object is destroyed.
     bool tryAcquire();
 
     QString lockFilePath() const { return m_path; }
 
 private:
     QString m_path;
-    QLockFile m_lock;
+    int m_fd = -1;
 };
