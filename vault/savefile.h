@@ -24,10 +24,14 @@ public:
     void write(QByteArrayView bytes);
 
 private:
+    // Throws NotRegularFile when the target exists and is not a regular file.
+    void RequireTarget() const;
     FileError failure(const QString& reason) const;
 
     QString m_path;
     QString m_what;
+    // What m_path names once its links are followed, as the writer was made.
+    QString m_target;
     QSaveFile m_file;
 };
 

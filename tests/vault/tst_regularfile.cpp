@@ -52,6 +52,7 @@ private slots:
     void openNeverWaitsOnALinkThatFlips();
     void saveRefusesWhatIsNotARegularFile_data();
     void saveRefusesWhatIsNotARegularFile();
+    void saveNeverReplacesAPipeBehindALinkThatFlips();
 };
 
 void TestRegularFile::openTakesOnlyRegularFiles_data()
@@ -238,6 +239,45 @@ void TestRegularFile::saveRefusesWhatIsNotARegularFile()
     QFile back(path);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), QByteArray("new bytes"));
+}
+
+void TestRegularFile::saveNeverReplacesAPipeBehindALinkThatFlips()
+{
+    // Saves onto a link that turns from a regular file into a pipe and back: each save writes the regular file
+    // or is refused, and the pipe (standing in for a device) is never replaced by a file.
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("regular"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    WriteWholeFile(regular, "old");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(regular, link));
+    std::atomic<bool> stop = false;
+    std::thread flipper([&] {
+        const QByteArray linkName = QFile::encodeName(link);
+        const QByteArray next = linkName + ".next";
+        const QByteArray targets[] = {QFile::encodeName(fifo), QFile::encodeName(regular)};
+        for (int i = 0; !stop; ++i) {
+            ::unlink(next.constData());
+            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
+                ::rename(next.constData(), linkName.constData());
+        }
+    });
+    int saved = 0;
+    int refused = 0;
+    for (int i = 0; i < 300 && IsFifo(fifo); ++i) {
+        try {
+            WriteWholeFile(link, "new");
+            ++saved;
+        } catch (const FileError&) {
+            ++refused;
+        }
+    }
+    stop = true;
+    flipper.join();
+    QVERIFY(IsFifo(fifo));
+    QVERIFY(saved > 0);
+    QVERIFY(refused > 0);
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)
