@@ -101,13 +101,15 @@ private:
         }
         // What is kept of a longer text that code set may stay, but nothing entered takes the box past the
         // typing limit: a paste over the whole of a loaded long name is cut there, as any paste is.
+        const qsizetype sifted = entered.size();
         if (m_typed >= 0)
             entered.truncate(std::max<qsizetype>(0, m_typed - head - tail));
         const QString result = input.left(head) + entered + input.right(tail);
         if (result == input)
             return Acceptable;
-        // Nothing the user entered gets in: refusing the edit undoes it, and the box raises no change.
-        if (result == m_last)
+        // Nothing the user entered gets in: refusing the edit undoes it, and the box raises no change. Where
+        // the limit left no room for any of it, the text it would have replaced stays too.
+        if (result == m_last || (sifted > 0 && entered.isEmpty()))
             return Invalid;
         input = result;
         pos = static_cast<int>(head + entered.size());

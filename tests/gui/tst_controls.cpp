@@ -476,7 +476,7 @@ void TestControls::nameEditTakesWhatTheRecordHolds_data()
 {
     // The box below takes 8 typed characters, 12 from code.
     QTest::addColumn<QString>("start");  // set by code
-    QTest::addColumn<int>("cursor");     // -1 at the end, -2 all selected
+    QTest::addColumn<int>("cursor");     // -1 at the end, -2 all selected, -3 the third to fifth selected
     QTest::addColumn<int>("backspaces"); // pressed before the action
     QTest::addColumn<QString>("action"); // type, paste, insert, undo or none
     QTest::addColumn<QString>("input");
@@ -520,6 +520,14 @@ void TestControls::nameEditTakesWhatTheRecordHolds_data()
     QTest::newRow("from code, all pasted over") << twelve << -2 << 0 << "paste" << eleven + "mn"
                                                 << "abcdefgh" << 8;
     QTest::newRow("from code, all typed over") << twelve << -2 << 0 << "type" << eleven << "abcdefgh" << 8;
+    // Over a part of it, where what stays is already past the typing limit: nothing gets in, nothing goes.
+    QTest::newRow("from code, part typed over") << twelve << -3 << 0 << "type"
+                                                << "x" << twelve << 5;
+    QTest::newRow("from code, part pasted over") << twelve << -3 << 0 << "paste"
+                                                 << "XYZ" << twelve << 5;
+    QTest::newRow("part pasted over, cut") << "abcdefg" << -3 << 0 << "paste"
+                                           << "XYZWV"
+                                           << "abXYZWfg" << 6;
 }
 
 void TestControls::nameEditTakesWhatTheRecordHolds()
@@ -537,6 +545,8 @@ void TestControls::nameEditTakesWhatTheRecordHolds()
     edit.setText(start);
     if (cursor == -2)
         edit.selectAll();
+    else if (cursor == -3)
+        edit.setSelection(2, 3);
     else if (cursor >= 0)
         edit.setCursorPosition(cursor);
     for (int i = 0; i < backspaces; ++i)
