@@ -88,33 +88,23 @@ std::vector<PrecompBlock> PrecompRecordsFromBytes(QByteArrayView bytes, const QS
 
 namespace
 {
-void openPrecompFile(QFile& file, const QString& path)
-{
-    QString reason;
-    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
-        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
-}
-
 QByteArrayView RecordBytes(const std::vector<ItemBlock>& records)
 {
     return QByteArrayView(reinterpret_cast<const char*>(records.data()),
                           static_cast<qsizetype>(records.size() * sizeof(ItemBlock)));
-}
-
-std::vector<PrecompBlock> readPrecompFile(QFile& file, const QString& path)
-{
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return PrecompRecordsFromBytes(bytes, path);
 }
 } // namespace
 
 std::vector<PrecompBlock> ReadPrecompFile(const QString& path)
 {
     QFile file;
-    openPrecompFile(file, path);
-    return readPrecompFile(file, path);
+    QString reason;
+    if (!OpenRegularFile(file, path, QIODevice::ReadOnly, reason))
+        throw FileError(QStringLiteral("Cannot open %1: %2").arg(path, reason));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return PrecompRecordsFromBytes(bytes, path);
 }
 
 ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records)
@@ -148,17 +138,17 @@ void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records)
     WriteWholeFile(path, RecordBytes(records), QStringLiteral("vault file"));
 }
 
-PrecompConversion::PrecompConversion(const QString& precompPath, const QString& vaultPath) : m_precompPath(precompPath)
+PrecompConversion::PrecompConversion(const QString& precompPath, const QString& vaultPath)
+    : m_records(ReadPrecompFile(precompPath)),
+      m_vault(std::make_unique<WholeFileWriter>(vaultPath, QStringLiteral("vault file")))
 {
-    openPrecompFile(m_precomp, precompPath);
-    m_vault = std::make_unique<WholeFileWriter>(vaultPath, QStringLiteral("vault file"));
 }
 
 PrecompConversion::~PrecompConversion() = default;
 
 QStringList PrecompConversion::run(const std::function<void()>& pumpEvents)
 {
-    ConvertedVault vault = ConvertPrecompRecords(readPrecompFile(m_precomp, m_precompPath));
+    ConvertedVault vault = ConvertPrecompRecords(m_records);
     if (pumpEvents)
         pumpEvents();
     m_vault->write(RecordBytes(vault.Records));

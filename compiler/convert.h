@@ -41,8 +41,9 @@ ConvertedVault ConvertPrecompRecords(const std::vector<PrecompBlock>& records);
 void WriteVaultFile(const QString& path, const std::vector<ItemBlock>& records);
 
 // The whole conversion from file to file, in two steps so that a caller can refuse the files before it changes
-// anything: making it opens the pre-compiled vault and the save file of the vault, throwing FileError when
-// either is refused (missing, not a regular file, a folder that is gone); run() reads, converts and writes.
+// anything: making it reads the pre-compiled vault and opens the save file of the vault, throwing FileError
+// when either is refused (missing, not a regular file, not whole records, a folder that is gone); run()
+// converts and writes.
 // `pumpEvents` runs once, after the records are converted and before the vault is written. run() returns the sorted
 // sort lines.
 class WholeFileWriter;
@@ -58,8 +59,7 @@ public:
     QStringList run(const std::function<void()>& pumpEvents = {});
 
 private:
-    QString m_precompPath;
-    QFile m_precomp;
+    std::vector<PrecompBlock> m_records;
     std::unique_ptr<WholeFileWriter> m_vault;
 };
 

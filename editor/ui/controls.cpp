@@ -318,10 +318,15 @@ void ElidingButton::changeEvent(QEvent* event)
 
 void ElidingButton::fitCaption()
 {
+    // The caption is plain text (a file name may hold "&"), while a button's text marks a shortcut with "&".
+    const auto show = [this](QString shown) {
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (shown != text())
+            setText(shown);
+    };
     // A hidden button on a page that was never shown has not been laid out yet.
     if (!isVisible()) {
-        if (text() != m_caption)
-            setText(m_caption);
+        show(m_caption);
         return;
     }
     // The room a text has is the button's width less what the style adds around a text when it sizes a button.
@@ -340,8 +345,7 @@ void ElidingButton::fitCaption()
         // Too narrow for even the head and "…": the head is cut at its end instead.
         shown = rest.isEmpty() ? metrics.elidedText(m_caption, Qt::ElideRight, room) : head + rest;
     }
-    if (shown != text())
-        setText(shown);
+    show(shown);
 }
 
 ListBox::ListBox(const QString& objectName, QWidget* parent) : QListWidget(parent)

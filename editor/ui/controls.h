@@ -25,7 +25,7 @@
 //     every change of the box's size, font or style.
 // 13. An ElidingButton shows its caption whole when it fits, and while it is hidden (it has no width of its own
 //     then). Otherwise the caption's head stays whole and the rest is cut in its middle with "…", so that both
-//     its start and its end show.
+//     its start and its end show. The caption is plain text: an "&" in it shows as itself.
 #pragma once
 
 #include <QButtonGroup>

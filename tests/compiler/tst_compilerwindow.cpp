@@ -323,7 +323,8 @@ void TestCompilerWindow::damagedPrecompFile()
     QVERIFY(m_window->messages().last().startsWith(
         msg(precomp + ": its size of 100 bytes is not a whole number of 360-byte records")));
     QVERIFY(!QFile::exists(m_dir->filePath("Primary.qmvvault")));
-    QVERIFY(!child<QListWidget>("StatBox")->isEnabled());
+    // Refused before the pass: the lists are as they were.
+    QVERIFY(child<QListWidget>("StatBox")->isEnabled());
     QVERIFY(!m_window->busy());
 }
 
@@ -375,6 +376,8 @@ void TestCompilerWindow::refusedFileChangesNothing_data()
     row("convert input", "pipe", notRegular);
     row("convert input", "folder", notRegular);
     row("convert input", "missing", "Cannot open %1: No such file or directory");
+    row("convert input", "not whole records",
+        "%1: its size of 100 bytes is not a whole number of 360-byte records; expected a pre-compiled JSON vault");
     row("convert output", "pipe", notRegular);
     row("convert output", "folder", notRegular);
     row("convert output", "in a missing folder", "Cannot write the vault file \"%1\": No such file or directory.");
@@ -409,6 +412,9 @@ void TestCompilerWindow::refusedFileChangesNothing()
         QVERIFY(drained->made());
     } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(refused));
+    } else if (kind == "not whole records") {
+        QFile damaged(refused);
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write(QByteArray(100, 'x')) == 100);
     }
     QFile precompFile(precomp);
     QVERIFY(precompFile.open(QIODevice::ReadOnly));

@@ -328,17 +328,19 @@ void TestControls::elidingButtonKeepsBothEnds()
     QFETCH(int, width);
     QFETCH(QString, shown);
     const QString head = QStringLiteral("Choose Default Template : ");
-    const QString caption = head + QStringLiteral("Brakka the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    // A file name may hold "&": shown as itself, not as the mark of a shortcut.
+    const QString caption = head + QStringLiteral("Brakka & the Unbreakable Armsman Level Fifty Full Ten.qmvtemp");
+    const QString whole = QString(caption).replace(QStringLiteral("&"), QStringLiteral("&&"));
     ElidingButton button(QStringLiteral("bDefaultTemplate"));
     button.setCaption(caption, head.size());
-    QCOMPARE(button.text(), caption);
+    QCOMPARE(button.text(), whole);
     button.resize(width, button.sizeHint().height());
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     const QString text = button.text();
     QVERIFY2(button.sizeHint().width() <= button.width(), qPrintable(text));
     if (shown == QLatin1String("whole")) {
-        QCOMPARE(text, caption);
+        QCOMPARE(text, whole);
     } else if (shown == QLatin1String("middle")) {
         QVERIFY2(text.startsWith(head + QStringLiteral("Br")) && text.endsWith(QStringLiteral(".qmvtemp")) &&
                      text.contains(QStringLiteral("\u2026")),
@@ -349,7 +351,7 @@ void TestControls::elidingButtonKeepsBothEnds()
     }
     // It follows its width: whole again once there is room.
     button.resize(900, button.height());
-    QCOMPARE(button.text(), caption);
+    QCOMPARE(button.text(), whole);
     button.resize(width, button.height());
     QCOMPARE(button.text(), text);
     QCOMPARE(button.caption(), caption);
