@@ -132,6 +132,81 @@ private:
     std::thread m_reader;
 };
 
+// A symbolic link that turns from one target to the other and back as fast as it can, in a thread, while it
+// lives. Each turn renames a whole new link into place, so the path always names one of the two.
+class FlippingLink
+{
+public:
+    FlippingLink(const QString& link, const QString& first, const QString& second)
+        : m_link(QFile::encodeName(link)), m_targets{QFile::encodeName(first), QFile::encodeName(second)}
+    {
+        m_thread = std::thread([this] {
+            const QByteArray next = m_link + ".next";
+            for (int i = 0; !m_stop; ++i) {
+                ::unlink(next.constData());
+                if (::symlink(m_targets[i % 2].constData(), next.constData()) == 0)
+                    ::rename(next.constData(), m_link.constData());
+            }
+        });
+    }
+    ~FlippingLink()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    FlippingLink(const FlippingLink&) = delete;
+    FlippingLink& operator=(const FlippingLink&) = delete;
+
+private:
+    QByteArray m_link;
+    QByteArray m_targets[2];
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// Opens a pipe's writing end, in a thread while it lives, whenever a reader waits in the pipe's open, and
+// counts how often: a reader that opened the pipe to read goes on (and reads nothing) instead of hanging.
+class PipeReleaser
+{
+public:
+    explicit PipeReleaser(const QString& pipe) : m_pipe(QFile::encodeName(pipe))
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ++m_released;
+                    ::close(fd);
+                }
+                std::this_thread::yield();
+            }
+        });
+    }
+    ~PipeReleaser() { stop(); }
+    PipeReleaser(const PipeReleaser&) = delete;
+    PipeReleaser& operator=(const PipeReleaser&) = delete;
+
+    // How often a reader was let go; ask once the reads under test are done.
+    int released()
+    {
+        stop();
+        return m_released;
+    }
+
+private:
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    QByteArray m_pipe;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_released = 0;
+    std::thread m_thread;
+};
+
 // The kinds of path a user can name for reading, for the readers' tables.
 inline QStringList PathKinds()
 {

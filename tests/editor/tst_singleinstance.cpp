@@ -8,12 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -118,39 +115,18 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
     // looked at the path and then opened it to read would now and then wait in the pipe's open for good; a
     // releaser opens the pipe's writing end whenever a reader waits there, so such a lock is counted instead
     // of hanging the test.
-    const QByteArray lockPath = QFile::encodeName(m_dataDir + "QuillmothVorlen.lock");
-    const QByteArray regular = QFile::encodeName(m_dataDir + "regular");
-    const QByteArray fifo = QFile::encodeName(m_dataDir + "fifo");
-    QFile(QString::fromLocal8Bit(regular)).open(QIODevice::WriteOnly);
-    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    std::atomic<bool> stop = false;
-    std::thread flipper([&] {
-        const QByteArray next = lockPath + ".next";
-        for (int i = 0; !stop; ++i) {
-            ::unlink(next.constData());
-            if (::symlink((i % 2 ? regular : fifo).constData(), next.constData()) == 0)
-                ::rename(next.constData(), lockPath.constData());
-        }
-    });
-    std::atomic<int> released = 0;
-    std::thread releaser([&] {
-        while (!stop) {
-            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ++released;
-                ::close(fd);
-            }
-            std::this_thread::yield();
-        }
-    });
+    const QString regular = m_dataDir + "regular";
+    const QString fifo = m_dataDir + "fifo";
+    QVERIFY(QFile(regular).open(QIODevice::WriteOnly));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    PipeReleaser releaser(fifo);
+    auto flipper = std::make_unique<FlippingLink>(m_dataDir + "QuillmothVorlen.lock", fifo, regular);
     int acquired = 0;
     for (int i = 0; i < 2000; ++i)
         acquired += SingleInstance(m_dataDir).tryAcquire() ? 1 : 0;
-    stop = true;
-    flipper.join();
-    releaser.join();
+    flipper.reset();
     QCOMPARE(acquired, 2000);
-    QCOMPARE(released.load(), 0);
+    QCOMPARE(releaser.released(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

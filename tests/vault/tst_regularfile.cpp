@@ -10,13 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -144,26 +141,8 @@ void TestRegularFile::openNeverWaitsOnALinkThatFlips()
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(QFile::link(regular, link));
 
-    std::atomic<bool> stop = false;
-    std::thread flipper([&] {
-        const QByteArray linkName = QFile::encodeName(link);
-        const QByteArray next = linkName + ".next";
-        const QByteArray targets[] = {QFile::encodeName(fifo), QFile::encodeName(regular)};
-        for (int i = 0; !stop; ++i) {
-            ::unlink(next.constData());
-            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
-                ::rename(next.constData(), linkName.constData());
-        }
-    });
-    std::thread releaser([&] {
-        const QByteArray fifoName = QFile::encodeName(fifo);
-        while (!stop) {
-            const int fd = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-            std::this_thread::yield();
-        }
-    });
+    PipeReleaser releaser(fifo);
+    auto flipper = std::make_unique<FlippingLink>(link, fifo, regular);
     int opened = 0;
     int refused = 0;
     QStringList wrong;
@@ -178,9 +157,7 @@ void TestRegularFile::openNeverWaitsOnALinkThatFlips()
             wrong.append(outcome);
         }
     }
-    stop = true;
-    flipper.join();
-    releaser.join();
+    flipper.reset();
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
     QVERIFY(opened > 0);
     QVERIFY(refused > 0);
@@ -252,17 +229,7 @@ void TestRegularFile::saveNeverReplacesAPipeBehindALinkThatFlips()
     WriteWholeFile(regular, "old");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(QFile::link(regular, link));
-    std::atomic<bool> stop = false;
-    std::thread flipper([&] {
-        const QByteArray linkName = QFile::encodeName(link);
-        const QByteArray next = linkName + ".next";
-        const QByteArray targets[] = {QFile::encodeName(fifo), QFile::encodeName(regular)};
-        for (int i = 0; !stop; ++i) {
-            ::unlink(next.constData());
-            if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
-                ::rename(next.constData(), linkName.constData());
-        }
-    });
+    auto flipper = std::make_unique<FlippingLink>(link, fifo, regular);
     int saved = 0;
     int refused = 0;
     for (int i = 0; i < 300 && IsFifo(fifo); ++i) {
@@ -273,8 +240,7 @@ void TestRegularFile::saveNeverReplacesAPipeBehindALinkThatFlips()
             ++refused;
         }
     }
-    stop = true;
-    flipper.join();
+    flipper.reset();
     QVERIFY(IsFifo(fifo));
     QVERIFY(saved > 0);
     QVERIFY(refused > 0);
