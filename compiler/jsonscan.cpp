@@ -590,8 +590,9 @@ Found patternAt(QByteArrayView rest)
     return {};
 }
 
-// `limit` is the end of the file: the byte search may look past the line's end, never past the file's.
-LineKind classify(QByteArrayView line, const char* limit)
+// `limit` is the end of the file: the byte search may look past the line's end, never past the file's. Kept
+// inline in the loop that classifies every line.
+[[gnu::always_inline]] inline LineKind classify(QByteArrayView line, const char* limit)
 {
     LineKind kind = 0;
     std::uint8_t best = 0xFF;
@@ -747,8 +748,14 @@ private:
     // `what` names the value in the message; it is a member or a text, built only when a value is refused.
     template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
     {
+        return intIn(m_lines.line(index), index, what);
+    }
+
+    // The value in `text`, a part of line `index` (a list's element before its "]").
+    template <typename What> std::int32_t intIn(QByteArrayView text, qsizetype index, const What& what) const
+    {
         std::int32_t v = 0;
-        if (!readInt(m_lines.line(index), v))
+        if (!readInt(text, v))
             fail(index, QStringLiteral("expected %1 (a whole number), found \"%2\"")
                             .arg(nameOf(what), excerpt(m_lines.line(index))));
         return v;
@@ -767,6 +774,7 @@ private:
 
     static QString nameOf(Member m) { return memberName(m); }
     static const QString& nameOf(const QString& text) { return text; }
+    static QString nameOf(const char* text) { return QString::fromLatin1(text); }
 
     static QString memberName(Member m)
     {
@@ -774,7 +782,7 @@ private:
         return QString::fromLatin1(p.sliced(0, p.indexOf(':')));
     }
 
-    // What a list line holds; a list that runs past the last line was never closed.
+    // The kind of a list's line; a list that runs past the last line was never closed.
     LineKind listLine(qsizetype index, qsizetype header)
     {
         if (index >= m_n)
@@ -782,6 +790,24 @@ private:
                                         "before the end of the file")
                              .arg(excerpt(m_lines.line(header))));
         return kind(index);
+    }
+
+    // A list ends at its first line holding "]". When that line has an element before its "]" (a class id, an
+    // entry's member), the element is handled first, as the line's only content; the blanks, "}" and "," that
+    // close an entry around the "]" are no element. Empty when the line holds none.
+    QByteArrayView closingElement(qsizetype index) const
+    {
+        const QByteArrayView line = m_lines.line(index);
+        qsizetype end = line.indexOf(']');
+        while (end > 0 && (isBlank(line[end - 1]) || line[end - 1] == '}' || line[end - 1] == ','))
+            --end;
+        return trimmed(line.first(end));
+    }
+
+    LineKind kindOf(QByteArrayView element) const
+    {
+        const QByteArrayView all = m_lines.bytes();
+        return classify(element, all.data() + all.size());
     }
 
     // Returns the line where the item's members end: the next name line, or the last line.
@@ -882,29 +908,127 @@ private:
             m_hooks.warning(caption, text);
     }
 
+    // An entry's members, in the order a list reads them, each on the line after the one before.
+    struct EntryMember {
+        LineKind flag;
+        const char* name;
+    };
+    static constexpr EntryMember BonusMembers[] = {
+        {HasType, "\"type\""}, {HasValue, "\"value\""}, {HasId, "\"id\""}, {HasRequirement, "\"requirement_id\""}};
+    static constexpr EntryMember AbilityMembers[] = {{HasSpell, "\"spell\""}, {HasMagicType, "\"magic_type\""}};
+
+    // The list has reached closing line `l` within an entry, members[from] the next member to look for: the
+    // index of the first of the remaining members that the line's element holds, its value read into `value`;
+    // -1 for none. Out of line, as few lists close on a member.
+    template <std::size_t N>
+    [[gnu::noinline]] int closingMember(qsizetype l, const EntryMember (&members)[N], std::size_t from,
+                                        std::int32_t& value)
+    {
+        const QByteArrayView element = closingElement(l);
+        if (element.isEmpty())
+            return -1;
+        const LineKind k = kindOf(element);
+        for (std::size_t m = from; m < N; ++m)
+            if (k & members[m].flag) {
+                value = intIn(element, l, members[m].name);
+                return static_cast<int>(m);
+            }
+        return -1;
+    }
+
+    // Reads entry e of a bonus list from line l on: its members, each on the line after the one before, and
+    // the "}" that ends it. Returns false once the list has ended.
+    bool bonusEntry(PrecompBlock& p, qsizetype& l, qsizetype header, std::size_t e, int& k)
+    {
+        const auto close = [&](std::size_t from) {
+            std::int32_t* const fields[] = {&p.BonusType[e], &p.BonusValue[e], &p.BonusId[e], &p.BonusReq[e]};
+            std::int32_t value = 0;
+            const int m = closingMember(l, BonusMembers, from, value);
+            if (m >= 0)
+                *fields[m] = value;
+            return false;
+        };
+        LineKind kd = listLine(l, header);
+        if (kd & HasBracket)
+            return close(0);
+        if (kd & HasType) {
+            p.BonusType[e] = intAt(l, QStringLiteral("\"type\""));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return close(1);
+        }
+        if (kd & HasValue) {
+            p.BonusValue[e] = intAt(l, QStringLiteral("\"value\""));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return close(2);
+        }
+        if (kd & HasId) {
+            p.BonusId[e] = intAt(l, QStringLiteral("\"id\""));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return close(3);
+        }
+        if (kd & HasRequirement) {
+            p.BonusReq[e] = intAt(l, QStringLiteral("\"requirement_id\""));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return false;
+        }
+        if (kd & HasBrace)
+            ++k;
+        return true;
+    }
+
+    // The same for an ability list.
+    bool abilityEntry(PrecompBlock& p, qsizetype& l, qsizetype header, std::size_t e, int& k)
+    {
+        const auto close = [&](std::size_t from) {
+            std::int32_t value = 0;
+            const int m = closingMember(l, AbilityMembers, from, value);
+            if (m == 0)
+                p.Spell[e] = value;
+            else if (m == 1)
+                p.MagicType[e] = static_cast<std::uint8_t>(value);
+            return false;
+        };
+        LineKind kd = listLine(l, header);
+        if (kd & HasBracket)
+            return close(0);
+        if (kd & HasSpell) {
+            p.Spell[e] = intAt(l, QStringLiteral("\"spell\""));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return close(1);
+        }
+        if (kd & HasMagicType) {
+            p.MagicType[e] = static_cast<std::uint8_t>(intAt(l, QStringLiteral("\"magic_type\"")));
+            if ((kd = listLine(++l, header)) & HasBracket)
+                return false;
+        }
+        if (kd & HasBrace)
+            ++k;
+        return true;
+    }
+
+    // Past its limit a list warns once for each line it would handle: a closing line only when it holds an
+    // element. Returns false once the list has ended.
+    bool warnPastLimit(qsizetype l, LineKind kd, const QString& caption, const QString& text)
+    {
+        if ((kd & HasBracket) && closingElement(l).isEmpty())
+            return false;
+        warn(caption, text);
+        return !(kd & HasBracket);
+    }
+
     void bonusList(PrecompBlock& p, qsizetype header)
     {
         int k = 1;
         for (qsizetype l = header + 1;; ++l) {
-            if (k <= BonusCount)
-                l = nextListLine(l); // the lines between change nothing
-            if (listLine(l, header) & HasBracket)
-                return;
             if (k > BonusCount) {
-                warn(QStringLiteral("12 Stat warning"), QStringLiteral("Something has more than 12 stats!"));
+                if (!warnPastLimit(l, listLine(l, header), QStringLiteral("12 Stat warning"),
+                                   QStringLiteral("Something has more than 12 stats!")))
+                    return;
                 continue;
             }
-            const std::size_t e = static_cast<std::size_t>(k - 1);
-            if (listLine(l, header) & HasType)
-                p.BonusType[e] = intAt(l++, QStringLiteral("\"type\""));
-            if (listLine(l, header) & HasValue)
-                p.BonusValue[e] = intAt(l++, QStringLiteral("\"value\""));
-            if (listLine(l, header) & HasId)
-                p.BonusId[e] = intAt(l++, QStringLiteral("\"id\""));
-            if (listLine(l, header) & HasRequirement)
-                p.BonusReq[e] = intAt(l++, QStringLiteral("\"requirement_id\""));
-            if (listLine(l, header) & HasBrace)
-                ++k;
+            l = nextListLine(l); // the lines between change nothing
+            if (!bonusEntry(p, l, header, static_cast<std::size_t>(k - 1), k))
+                return;
         }
     }
 
@@ -912,36 +1036,34 @@ private:
     {
         int k = 1;
         for (qsizetype l = header + 1;; ++l) {
-            if (k <= AbilityCount)
-                l = nextListLine(l); // the lines between change nothing
-            if (listLine(l, header) & HasBracket)
-                return;
             if (k > AbilityCount) {
-                warn(QStringLiteral("2 proc warning"), QStringLiteral("Something has more than 2 procs!"));
+                if (!warnPastLimit(l, listLine(l, header), QStringLiteral("2 proc warning"),
+                                   QStringLiteral("Something has more than 2 procs!")))
+                    return;
                 continue;
             }
-            const std::size_t e = static_cast<std::size_t>(k - 1);
-            if (listLine(l, header) & HasSpell)
-                p.Spell[e] = intAt(l++, QStringLiteral("\"spell\""));
-            if (listLine(l, header) & HasMagicType)
-                p.MagicType[e] = static_cast<std::uint8_t>(intAt(l++, QStringLiteral("\"magic_type\"")));
-            if (listLine(l, header) & HasBrace)
-                ++k;
+            l = nextListLine(l); // the lines between change nothing
+            if (!abilityEntry(p, l, header, static_cast<std::size_t>(k - 1), k))
+                return;
         }
     }
 
     void classList(PrecompBlock& p, qsizetype header)
     {
         for (qsizetype l = header + 1;; ++l) {
-            if (listLine(l, header) & HasBracket)
+            const bool closing = listLine(l, header) & HasBracket;
+            const QByteArrayView text = closing ? closingElement(l) : m_lines.line(l);
+            if (closing && text.isEmpty())
                 return;
-            const ClassBit c = JsonClassIdMap(intAt(l, QStringLiteral("a class id")));
+            const ClassBit c = JsonClassIdMap(intIn(text, l, QStringLiteral("a class id")));
             if (c.Realm == 1)
                 p.AlbClasses |= c.Bit;
             else if (c.Realm == 2)
                 p.HibClasses |= c.Bit;
             else if (c.Realm == 3)
                 p.MidClasses |= c.Bit;
+            if (closing)
+                return;
         }
     }
 

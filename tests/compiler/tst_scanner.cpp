@@ -124,6 +124,8 @@ private slots:
     void droppedItemsStillCount();
     void classLists_data();
     void classLists();
+    void membersOnClosingLines_data();
+    void membersOnClosingLines();
     void tooManyBonusesAndAbilities();
     void longAndOddNames();
     void namesAsTheRecordHoldsThem_data();
@@ -447,31 +449,105 @@ void TestScanner::droppedItemsStillCount()
 
 void TestScanner::classLists_data()
 {
-    QTest::addColumn<QByteArrayList>("ids");
+    QTest::addColumn<QByteArrayList>("lines"); // the list's lines after its header, its closing line last
     QTest::addColumn<int>("alb");
     QTest::addColumn<int>("hib");
     QTest::addColumn<int>("mid");
     QTest::newRow("no list") << QByteArrayList{} << 0xFFFF << 0xFFFF << 0xFFFF;
-    QTest::newRow("only unmapped ids") << QByteArrayList{"14,", "57,", "0,", "63"} << 0xFFFF << 0xFFFF << 0xFFFF;
-    QTest::newRow("albion only") << QByteArrayList{"2,", "7"} << (1 | 0x8000) << 0 << 0;
-    QTest::newRow("listed twice") << QByteArrayList{"60,", "60"} << 64 << 0 << 0;
-    QTest::newRow("all realms") << QByteArrayList{"46,", "22,", "19"} << 2048 << 0x8000 << 16384;
+    QTest::newRow("only unmapped ids") << QByteArrayList{"14,", "57,", "0,", "63", "]"} << 0xFFFF << 0xFFFF << 0xFFFF;
+    QTest::newRow("albion only") << QByteArrayList{"2,", "7", "],"} << (1 | 0x8000) << 0 << 0;
+    QTest::newRow("listed twice") << QByteArrayList{"60,", "60", "]"} << 64 << 0 << 0;
+    QTest::newRow("all realms") << QByteArrayList{"46,", "22,", "19", "]"} << 2048 << 0x8000 << 16384;
+    // An id on the list's closing line is read before the list ends.
+    QTest::newRow("closed after the last id") << QByteArrayList{"1,", "2],"} << 0x401 << 0 << 0;
+    QTest::newRow("closed after the only id") << QByteArrayList{"2]"} << 1 << 0 << 0;
+    QTest::newRow("closed after an id and blanks") << QByteArrayList{"55,", "31 ] ,"} << 0 << 1 << 1;
+    QTest::newRow("closed after an unmapped id") << QByteArrayList{"2,", "14]"} << 1 << 0 << 0;
+    QTest::newRow("closed after a comma") << QByteArrayList{"2,", ",]"} << 1 << 0 << 0;
 }
 
 void TestScanner::classLists()
 {
-    QFETCH(QByteArrayList, ids);
+    QFETCH(QByteArrayList, lines);
     QByteArrayList members;
-    if (!ids.isEmpty()) {
-        members << "\"usable_by\": [";
-        for (const QByteArray& id : ids)
-            members << "  " + id;
-        members << "]";
-    }
+    if (!lines.isEmpty())
+        members << "\"usable_by\": [" << lines;
     const PrecompBlock p = scanOne(members);
     QTEST(p.AlbClasses, "alb");
     QTEST(p.HibClasses, "hib");
     QTEST(p.MidClasses, "mid");
+}
+
+void TestScanner::membersOnClosingLines_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // an item's member lines
+    QTest::addColumn<QList<QList<int>>>("bonuses"); // type, value, id, requirement_id of each entry read
+    QTest::addColumn<QList<QList<int>>>("abilities"); // spell, magic_type
+    QTest::addColumn<int>("warnings");
+
+    const QByteArrayList entry{"{", "\"type\": 1,", "\"value\": 15,", "\"id\": 2,"};
+    // Lines after the list that a list running on would read as an entry's members.
+    const QByteArrayList after{"\"note\": {", "\"type\": 9,", "\"value\": 99,", "\"id\": 999,",
+                               "\"spell\": 9999,", "\"magic_type\": 9", "}"};
+    QTest::newRow("bonus member before }]")
+        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7}],"} + after
+        << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
+    QTest::newRow("bonus member before } ] ,")
+        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7 } ] ,"} + after
+        << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
+    QTest::newRow("second entry's member before ]")
+        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7", "},"} + entry +
+               QByteArrayList{"\"requirement_id\": 8}]"} + after
+        << QList<QList<int>>{{1, 15, 2, 7}, {1, 15, 2, 8}} << QList<QList<int>>{} << 0;
+    QTest::newRow("entry closed by }]")
+        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7", "}],"} + after
+        << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
+    QTest::newRow("entry cut short by ]")
+        << QByteArrayList{"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"} + after
+        << QList<QList<int>>{{1, 0, 0, 0}} << QList<QList<int>>{} << 0;
+    QTest::newRow("ability member before }]")
+        << QByteArrayList{"\"abilities\": [", "{", "\"spell\": 3686,", "\"magic_type\": 257}]"} + after
+        << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}} << 0;
+    QTest::newRow("ability members before }], }]")
+        << QByteArrayList{"\"abilities\": [", "{", "\"spell\": 3686,", "\"magic_type\": 1", "},",
+                          "{",  "\"spell\": 431,",  "\"magic_type\": 6}],"} +
+               after
+        << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}, {431, 6}} << 0;
+
+    // Past the limit, a closing line warns once more when it holds an element, and not when it holds none.
+    QByteArrayList full{"\"bonuses\": ["};
+    QList<QList<int>> twelve;
+    for (int k = 1; k <= 12; ++k) {
+        full << "{" << "\"type\": " + QByteArray::number(k) + "," << "\"value\": 1," << "\"id\": 2,"
+             << "\"requirement_id\": 0" << "},";
+        twelve.append({k, 1, 2, 0});
+    }
+    QTest::newRow("thirteenth entry, member before ]")
+        << full + entry + QByteArrayList{"\"requirement_id\": 0}]"} + after << twelve << QList<QList<int>>{} << 5;
+    QTest::newRow("thirteenth entry closed by }]")
+        << full + entry + QByteArrayList{"\"requirement_id\": 0", "}]"} + after << twelve << QList<QList<int>>{}
+        << 5;
+}
+
+// A list ends at its first line holding "]", also within an entry; an element before that "]" is read first.
+void TestScanner::membersOnClosingLines()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QList<QList<int>>, bonuses);
+    QFETCH(QList<QList<int>>, abilities);
+    const Scan s = scan(exportOf({item(7, "Closing", lines), item(8, "Next", {})}));
+    QCOMPARE(s.kept.size(), 2u);
+    QTEST(int(s.warnings.size()), "warnings");
+    const PrecompBlock& p = s.kept.front();
+    for (int k = 0; k < BonusCount; ++k) {
+        const QList<int> e = k < bonuses.size() ? bonuses[k] : QList<int>{0, 0, 0, 0};
+        QCOMPARE((QList<int>{p.BonusType[k], p.BonusValue[k], p.BonusId[k], p.BonusReq[k]}), e);
+    }
+    for (int k = 0; k < AbilityCount; ++k) {
+        const QList<int> e = k < abilities.size() ? abilities[k] : QList<int>{0, 0};
+        QCOMPARE((QList<int>{p.Spell[k], p.MagicType[k]}), e);
+    }
+    QCOMPARE(s.kept[1].Id, 8);
 }
 
 void TestScanner::tooManyBonusesAndAbilities()
@@ -649,15 +725,18 @@ void TestScanner::badInput_data()
         << "export.json, line 8: expected \"value\" (a whole number)" << 0;
     QTest::newRow("class id not a number") << exportOf({item(2, "Bad", {"\"usable_by\": [", "Albion", "]"})})
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
-    // A list ends at the first "]" it reaches, unless an entry's member lines step over it.
+    // A list that no later line closes runs past the end (its brackets balance by a "]" before it).
     QTest::newRow("list never closed")
-        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n]\n}\n}\n}\n")
-        << "export.json, line 5: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
+        << QByteArray("]\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n}\n")
+        << "export.json, line 4: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
     QTest::newRow("list closed only by the last line")
         << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
     QTest::newRow("entry runs past the end")
-        << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,\n]\n}")
-        << "export.json, line 3: the list \"abilities\": [ opened here is not closed" << 0;
+        << QByteArray("]\n]\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,")
+        << "export.json, line 5: the list \"abilities\": [ opened here is not closed" << 0;
+    QTest::newRow("class id before ] not a number")
+        << exportOf({item(2, "Bad", {"\"usable_by\": [", "2,", "Albion]"})})
+        << "export.json, line 7: expected a class id (a whole number), found \"Albion]\"" << 0;
     QTest::newRow("megabyte value") << exportOf({item(2, "Bad", {"\"bonus_level\": " + QByteArray(1 << 20, '9')})})
                                     << "export.json, line 5: expected \"bonus_level\" (a whole number), found "
                                        "\"\"bonus_level\": 9999999999999999999999999..."
@@ -736,8 +815,8 @@ void TestScanner::cutOffExports_data()
     QTest::newRow("two on a line, cut after a closing line")
         << compact.first(compact.lastIndexOf("}, {") + 2) << 7 << "}," << 0;
     QTest::newRow("closed as ]} on one line") << "{\n  \"items\": [\n" + items.join() + "]}\n" << 0 << "" << 2;
-    QTest::newRow("class list closed after its value")
-        << exportOf({item(3, "Classes", {"\"usable_by\": [", "  2]"})}) << 0 << "" << 1;
+    QTest::newRow("class list closed after its value") // its classes: classLists
+        << exportOf({item(3, "Classes", {"\"usable_by\": [", "  1,", "  2]"})}) << 0 << "" << 1;
     // Each list runs to the first "]" the scanner meets, but the brackets still say what the export left open.
     QTest::newRow("list headers closed by one line")
         << exportOf({item(4, "Headers",
