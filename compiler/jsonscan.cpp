@@ -664,6 +664,12 @@ public:
     int run()
     {
         check();
+        return runChecked();
+    }
+
+    // The pass over an export whose checks have run.
+    int runChecked()
+    {
         m_kinds.resize(static_cast<std::size_t>(m_n));
         for (qsizetype i = 0; i < m_n;)
             i = hasName(i) ? scanItem(i) : i + 1;
@@ -1136,25 +1142,22 @@ private:
 };
 } // namespace
 
-void CheckJsonExport(const JsonExport& lines, const QString& sourceName)
-{
-    Scanner(lines, sourceName, {}).check();
-}
-
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks)
 {
     return Scanner(lines, sourceName, hooks).run();
 }
 
-PrecompOutput::PrecompOutput(const QString& path) : m_path(path)
+PrecompOutput::PrecompOutput(const JsonExport& lines, const QString& sourceName, const QString& path)
+    : m_lines(lines), m_source(sourceName), m_path(path)
 {
+    Scanner(lines, sourceName, {}).check(); // before the output is opened, which empties it
     // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
     QString reason;
     if (!OpenRegularFile(m_file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
         throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
 }
 
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, PrecompOutput& output, const ScanHooks& hooks)
+int PreconvertToFile(PrecompOutput& output, const ScanHooks& hooks)
 {
     QFile& file = output.m_file;
     // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
@@ -1182,7 +1185,7 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, Precomp
     };
     int kept = 0;
     try {
-        kept = ScanJsonExport(lines, sourceName, writing);
+        kept = Scanner(output.m_lines, output.m_source, writing).runChecked(); // the output's making checked it
     } catch (...) {
         writePending(); // an error closes the file with what it holds; the first error is the one to report
         throw;
@@ -1195,9 +1198,8 @@ int PreconvertToFile(const JsonExport& lines, const QString& sourceName, Precomp
 
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks)
 {
-    CheckJsonExport(lines, sourceName); // before the output is opened, which empties it
-    PrecompOutput output(path);
-    return PreconvertToFile(lines, sourceName, output, hooks);
+    PrecompOutput output(lines, sourceName, path);
+    return PreconvertToFile(output, hooks);
 }
 
 QString ChoiceLine(const PrecompBlock& p)

@@ -99,33 +99,35 @@ struct ScanHooks {
 
 // The pre-conversion over every item of the export. Bad input (no item, an export that ends with a list or
 // object still open, an item's name on the first line, a list that no line closes, a value that is
-// not a number or whose item level is not finite) throws FileError naming `sourceName`, the line number and
+// not a number or whose item level is not finite) throws ExportError naming `sourceName`, the line number and
 // what was expected; records handed to `kept` before then stay handed. Returns the kept count. The first
-// three are found before any item is scanned, by CheckJsonExport.
+// three are the export's checks, found before any item is scanned.
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
-void CheckJsonExport(const JsonExport& lines, const QString& sourceName);
 
-// The pre-conversion's output file, opened when made: created, or emptied when it exists. Throws FileError
-// when it cannot be, or is not a regular file, so that a caller can refuse it before it changes anything.
+// The pre-conversion's output for one export. Making it runs the export's checks (ExportError) and only then
+// opens the file at `path`, created or emptied when it exists (FileError when it cannot be, or is not a
+// regular file): a caller can refuse either before anything changes, and an export refused by its checks
+// leaves an existing file as it was. `lines` must outlive the output.
 class PrecompOutput
 {
 public:
-    explicit PrecompOutput(const QString& path);
+    PrecompOutput(const JsonExport& lines, const QString& sourceName, const QString& path);
     PrecompOutput(const PrecompOutput&) = delete;
     PrecompOutput& operator=(const PrecompOutput&) = delete;
 
 private:
-    friend int PreconvertToFile(const JsonExport&, const QString&, PrecompOutput&, const ScanHooks&);
+    friend int PreconvertToFile(PrecompOutput&, const ScanHooks&);
+    const JsonExport& m_lines;
+    QString m_source;
     QString m_path;
     QFile m_file;
 };
 
-// The same, writing each kept record to `output`; run CheckJsonExport before making the output, as making it
-// empties the file. Records kept before an error stay in the file. Records go out in pieces of about 256 KB;
-// `hooks.kept` is called after each record is added to the piece.
-int PreconvertToFile(const JsonExport& lines, const QString& sourceName, PrecompOutput& output, const ScanHooks& hooks);
-// The export's checks, then the output at `path` opened, then the pass above: an export refused by its checks
-// leaves an existing file as it was.
+// The pass over the export that `output` was made for, writing each kept record to it. Records kept before an
+// error stay in the file. Records go out in pieces of about 256 KB; `hooks.kept` is called after each record is
+// added to the piece.
+int PreconvertToFile(PrecompOutput& output, const ScanHooks& hooks);
+// Both steps at once.
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks);
 
 // The compiler's list line of a kept item: "ID: " id " : " name.

@@ -262,15 +262,12 @@ void FrmJSONCompiler::btnFirstParseClick()
 
     // The export's own checks come before the output is opened, which empties it; both come before any control
     // changes, so that a refused output leaves the window as it was.
+    std::optional<PrecompOutput> output;
     try {
-        CheckJsonExport(m_jsonLines, m_jsonFileName);
+        output.emplace(m_jsonLines, m_jsonFileName, fileName);
     } catch (const ExportError& e) {
         exportRefused(e.message());
         return;
-    }
-    std::optional<PrecompOutput> output;
-    try {
-        output.emplace(fileName);
     } catch (const FileError& e) {
         errorMessage(e.message());
         return;
@@ -292,7 +289,7 @@ void FrmJSONCompiler::btnFirstParseClick()
     hooks.warning = [this](const QString& caption, const QString& text) { message(text, caption); };
     hooks.kept = [this](const PrecompBlock& p) { ChoiceBox->addItem(ChoiceLine(p)); };
     try {
-        PreconvertToFile(m_jsonLines, m_jsonFileName, *output, hooks);
+        PreconvertToFile(*output, hooks);
     } catch (const ExportError& e) {
         ChoiceBox->setUpdatesEnabled(true);
         exportRefused(e.message());
