@@ -8,16 +8,16 @@ class SingleInstance
 public:
     // The lock file is dataDir + "QuillmothVorlen.lock".
     explicit SingleInstance(const QString& dataDir);
-    // Lets the lock go and removes the lock file.
+    // Lets the lock go and removes the lock file, while the path still names it.
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // False only when another running copy holds the lock; the caller then ends without a window and
     // leaves that copy alone. The lock is the system's lock on the open file, so a copy that has ended, by a
-    // crash too, holds none. When the lock cannot be made at all (an unwritable folder, a pipe or folder in
-    // the lock file's place) the program runs anyway: its file operations will name the real problem. The
-    // lock is held until this object is destroyed.
+    // crash too, holds none. When the lock cannot be made at all (an unwritable folder, a pipe, folder or link
+    // in the lock file's place, a lock file with other names) the program runs anyway and changes nothing
+    // there: its file operations will name the real problem. The lock is held until this object is destroyed.
     bool tryAcquire();
 
     QString lockFilePath() const { return m_path; }

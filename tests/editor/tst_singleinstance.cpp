@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -22,6 +23,9 @@ private slots:
     void lockOfACrashedRunIsTakenOver();
     void unwritableFolderDoesNotStopTheProgram();
     void lockThatTurnsIntoAPipeNeverWaits();
+    void lockPathNamingAnotherFileIsLeftAlone_data();
+    void lockPathNamingAnotherFileIsLeftAlone();
+    void exitRemovesOnlyItsOwnLockFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -117,7 +121,12 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
     // of hanging the test.
     const QString regular = m_dataDir + "regular";
     const QString fifo = m_dataDir + "fifo";
-    QVERIFY(QFile(regular).open(QIODevice::WriteOnly));
+    const QByteArray text("someone else's file\n");
+    {
+        QFile file(regular);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     PipeReleaser releaser(fifo);
     auto flipper = std::make_unique<FlippingLink>(m_dataDir + "QuillmothVorlen.lock", fifo, regular);
@@ -127,6 +136,68 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
     flipper.reset();
     QCOMPARE(acquired, 2000);
     QCOMPARE(releaser.released(), 0);
+    // Never written through the link.
+    QFile file(regular);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+void TestSingleInstance::lockPathNamingAnotherFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("dangling symbolic link") << "dangling";
+    QTest::newRow("hard link") << "hardlink";
+}
+
+// A lock file is emptied and written, and removed at the end: never a file that the lock path leads to or
+// shares. The program starts without a lock then, as when the lock cannot be made.
+void TestSingleInstance::lockPathNamingAnotherFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
+    const QString target = m_dataDir + "notes.txt";
+    const QByteArray text("a file of the user's\n");
+    if (kind != "dangling") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
+    if (kind == "hardlink")
+        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(lockPath).constData()), 0);
+    else
+        QVERIFY(QFile::link(target, lockPath));
+
+    {
+        SingleInstance run(m_dataDir);
+        QVERIFY(run.tryAcquire());
+        SingleInstance second(m_dataDir);
+        QVERIFY(second.tryAcquire()); // no lock was made
+    }
+    if (kind == "dangling") {
+        QVERIFY(!QFile::exists(target)); // nothing made through the link
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+    QCOMPARE(QFileInfo(lockPath).isSymLink(), kind != "hardlink");
+    QVERIFY(QFileInfo(lockPath).isSymLink() || QFileInfo(lockPath).isFile()); // still in place
+}
+
+void TestSingleInstance::exitRemovesOnlyItsOwnLockFile()
+{
+    const QString target = m_dataDir + "notes.txt";
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    auto run = std::make_unique<SingleInstance>(m_dataDir);
+    QVERIFY(run->tryAcquire());
+    // Someone puts a link in the lock file's place while the program runs.
+    const QString other = m_dataDir + "other.lock";
+    QVERIFY(QFile::link(target, other));
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(run->lockFilePath()).constData()), 0);
+    run.reset();
+    QVERIFY(QFileInfo(m_dataDir + "QuillmothVorlen.lock").isSymLink());
+    QVERIFY(QFile::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
