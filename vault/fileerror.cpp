@@ -69,9 +69,9 @@ bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
     return true;
 }
 
-void RequireRegularFile(const QString& path)
+void RequireRegularFile(const QString& path, const QString& named)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw NotRegularFile(path);
+        throw NotRegularFile(named);
 }

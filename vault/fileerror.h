@@ -31,9 +31,12 @@ FileError NotRegularFile(const QString& path);
 // that as it always has. On success `file` is open; its fileName() is empty, so messages name `path`.
 bool OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString& reason);
 
-// Every writer that replaces a file at a path the user or the settings name calls this first (and again just
-// before the new file takes the old one's place): a save file would put a regular file in place of a pipe or
-// device, or of what a symbolic link points to. Throws NotRegularFile when the path names something that
-// exists and is not a regular file (a symbolic link counts as what it points to); a missing file, and a link
-// to one, pass, so that writing a new file (through a link, too) works.
-void RequireRegularFile(const QString& path);
+// Throws NotRegularFile, naming `named`, when `path` names something that exists and is not a regular file (a
+// symbolic link counts as what it points to); a missing file, and a link to one, pass. The save writer checks
+// the file it is about to replace with it (a save file would put a regular file in place of a pipe or device),
+// and the choice of a default template the file it will load.
+void RequireRegularFile(const QString& path, const QString& named);
+inline void RequireRegularFile(const QString& path)
+{
+    RequireRegularFile(path, path);
+}

@@ -1,44 +1,91 @@
 #include "vault/savefile.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-// What a path names in the end: the target of its link, of that link's target and so on, also a file that is
-// not written yet. The save file is made for that and takes its place there, so a link that changes meanwhile
-// cannot send the new file elsewhere.
-QString FinalTarget(const QString& path)
+FileError WriteFailure(const QString& what, const QString& path, const QString& reason)
 {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
+    return FileError(QStringLiteral("Cannot write the %1 \"%2\": %3.").arg(what, path, reason));
+}
+
+// The folder part of a path as written ("." for a bare name) and its last part.
+std::pair<QByteArray, QByteArray> SplitLast(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArray("."), path};
+    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// The folder with every link in it resolved; as written when it cannot be (the save then fails on it).
+QByteArray RealFolder(const QByteArray& folder)
+{
+    char* real = ::realpath(folder.constData(), nullptr);
+    if (!real)
+        return folder;
+    QByteArray out(real);
+    ::free(real);
+    return out;
+}
+
+QByteArray Joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// What a path names in the end, found as the system finds it: each link's text in turn, a relative one taken
+// from the link's real folder (its folder with every link resolved, where ".." leads to the real parent), and
+// the file's own folder resolved too, also for a file not written yet. The save file is made there and takes
+// that file's place, so a link that changes meanwhile cannot send the new file elsewhere. A chain of links too
+// long to follow (a loop) fails the save of the `what`.
+QString FinalTarget(const QString& path, const QString& what)
+{
+    QByteArray p = QFile::encodeName(path);
+    for (int depth = 0; depth <= 40; ++depth) {
+        struct stat info;
+        if (::lstat(p.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            const auto [folder, name] = SplitLast(p);
+            if (name.isEmpty() || name == "." || name == "..")
+                return QFile::decodeName(p);
+            return QFile::decodeName(Joined(RealFolder(folder), name));
+        }
+        QByteArray text(info.st_size > 0 ? info.st_size + 1 : 256, Qt::Uninitialized);
+        ssize_t length = 0;
+        while ((length = ::readlink(p.constData(), text.data(), static_cast<size_t>(text.size()))) >= text.size())
+            text.resize(text.size() * 2); // the link changed since its size was read
+        if (length < 0)
+            return QFile::decodeName(p); // gone meanwhile: the checks and the save report what is there
+        text.truncate(length);
+        p = text.startsWith('/') ? text : Joined(RealFolder(SplitLast(p).first), text);
+    }
+    throw WriteFailure(what, path, QString::fromLocal8Bit(std::strerror(ELOOP)));
 }
 
 } // namespace
 
 WholeFileWriter::WholeFileWriter(const QString& path, const QString& what)
-    : m_path(path), m_what(what), m_target(FinalTarget(path)), m_file(m_target)
+    : m_path(path), m_what(what), m_target(FinalTarget(path, what)), m_file(m_target)
 {
     // A save file would put a regular file in place of a pipe or device (or of what a link points to).
-    RequireTarget();
+    RequireRegularFile(m_target, m_path);
     // Unbuffered: QSaveFile::commit() does not notice a failure of the buffer's final flush and would put a
     // truncated file in place of the old one.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw failure(m_file.errorString());
 }
 
-void WholeFileWriter::RequireTarget() const
-{
-    const QFileInfo target(m_target);
-    if (target.exists() && !target.isFile())
-        throw NotRegularFile(m_path);
-}
-
 FileError WholeFileWriter::failure(const QString& reason) const
 {
-    return FileError(QStringLiteral("Cannot write the %1 \"%2\": %3.").arg(m_what, m_path, reason));
+    return WriteFailure(m_what, m_path, reason);
 }
 
 void WholeFileWriter::write(QByteArrayView bytes)
@@ -49,7 +96,7 @@ void WholeFileWriter::write(QByteArrayView bytes)
         throw failure(reason);
     }
     // The target may have changed since the writer was made.
-    RequireTarget();
+    RequireRegularFile(m_target, m_path);
     if (!m_file.commit())
         throw failure(m_file.errorString());
 }

@@ -11,9 +11,11 @@
 // A whole file replaced through a save file, in two steps so that a caller can refuse the path before it
 // changes anything: making it checks the path and opens the save file beside the target; write() writes the
 // bytes and puts the new file in place of the old one. Every failure throws FileError naming the file as
-// "what" and the path, and the old file stays whole (a save file that is not put in place is removed). A
-// path that names an existing pipe, device or folder (a symbolic link counts as what it points to) is
-// refused with NotRegularFile, when the writer is made and again right before the new file takes its place.
+// "what" and the path, and the old file stays whole (a save file that is not put in place is removed). The
+// path's links are followed once, when the writer is made, and the new file takes the place of the file they
+// lead to (the link stays). A path that names an existing pipe, device or folder (a symbolic link counts as
+// what it points to) is refused with NotRegularFile, when the writer is made and again right before the new
+// file takes its place.
 class WholeFileWriter
 {
 public:
@@ -24,13 +26,11 @@ public:
     void write(QByteArrayView bytes);
 
 private:
-    // Throws NotRegularFile when the target exists and is not a regular file.
-    void RequireTarget() const;
     FileError failure(const QString& reason) const;
 
     QString m_path;
     QString m_what;
-    // What m_path names once its links are followed, as the writer was made.
+    // What m_path names once its links are followed, as the writer was made: a path without links.
     QString m_target;
     QSaveFile m_file;
 };

@@ -38,6 +38,12 @@ bool IsFifo(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+QByteArray ReadBack(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
 } // namespace
 
 class TestRegularFile : public QObject
@@ -50,6 +56,8 @@ private slots:
     void saveRefusesWhatIsNotARegularFile_data();
     void saveRefusesWhatIsNotARegularFile();
     void saveNeverReplacesAPipeBehindALinkThatFlips();
+    void saveThroughLinksGoesWhereReadingLeads_data();
+    void saveThroughLinksGoesWhereReadingLeads();
 };
 
 void TestRegularFile::openTakesOnlyRegularFiles_data()
@@ -244,6 +252,66 @@ void TestRegularFile::saveNeverReplacesAPipeBehindALinkThatFlips()
     QVERIFY(IsFifo(fifo));
     QVERIFY(saved > 0);
     QVERIFY(refused > 0);
+}
+
+void TestRegularFile::saveThroughLinksGoesWhereReadingLeads_data()
+{
+    // Links made in the test's folder, each "name -> text"; then the path saved to, the file that reading it
+    // reaches (empty when the save must fail) and the files that must keep their bytes.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList linkedFolder{"sub -> other/real", "other/real/dotdot -> ../x"};
+    QTest::newRow("relative link inside a linked folder") << linkedFolder << "sub/dotdot" << "other/x" << QStringList{"x"};
+    QTest::newRow("link to it from the top") << linkedFolder + QStringList{"top -> sub/dotdot"} << "top" << "other/x"
+                                             << QStringList{"x"};
+    QTest::newRow("link through a linked folder and back up")
+        << QStringList{"sub -> other/real", "top -> sub/../y"} << "top" << "other/y" << QStringList{"y", "other/real/y"};
+    QTest::newRow("absolute link") << QStringList{"abs -> @/other/z"} << "abs" << "other/z" << QStringList{"z"};
+    QTest::newRow("link to a link beside it") << QStringList{"a -> b", "b -> other/w"} << "a" << "other/w"
+                                              << QStringList{"w"};
+    QTest::newRow("links in a loop") << QStringList{"loop1 -> loop2", "loop2 -> loop1"} << "loop1" << ""
+                                     << QStringList{"x"};
+}
+
+// A save replaces the file that reading its path reaches, as the system follows links: a relative link counts
+// from its real folder. It changes no other file and keeps every link.
+void TestRegularFile::saveThroughLinksGoesWhereReadingLeads()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, saved);
+    QFETCH(QString, reached);
+    QFETCH(QStringList, kept);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(QDir().mkpath(root + "other/real"));
+    for (const char* name : {"x", "y", "z", "w", "other/x", "other/y", "other/z", "other/w", "other/real/y"})
+        WriteWholeFile(root + QLatin1String(name), QByteArray("old ") + name);
+    for (const QString& link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QString text = parts[1];
+        text.replace(u'@', dir.path());
+        QCOMPARE(::symlink(QFile::encodeName(text).constData(), QFile::encodeName(root + parts[0]).constData()), 0);
+    }
+
+    QString error;
+    try {
+        WriteWholeFile(root + saved, "new bytes", QStringLiteral("test file"));
+    } catch (const FileError& e) {
+        error = e.message();
+    }
+    if (reached.isEmpty()) {
+        QVERIFY(error.startsWith(QStringLiteral("Cannot write the test file \"%1\": ").arg(root + saved)));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(ReadBack(root + saved), QByteArray("new bytes"));
+        QCOMPARE(ReadBack(root + reached), QByteArray("new bytes"));
+    }
+    for (const QString& name : kept)
+        QCOMPARE(ReadBack(root + name), "old " + QFile::encodeName(name));
+    for (const QString& link : links)
+        QVERIFY(QFileInfo(root + link.split(QStringLiteral(" -> "))[0]).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)
