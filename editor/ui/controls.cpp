@@ -3,6 +3,7 @@
 #include "editor/ui/application.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -61,6 +63,63 @@ bool ChangesTextRoom(const QEvent* event)
 {
     return event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
 }
+
+// Whether Tab could give the widget the focus now.
+bool TakesTabFocus(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() && widget->isEnabled() &&
+           widget->isVisible();
+}
+
+// Not Tab's reason: a line edit given the focus for Tab selects its whole text, for the next key to replace.
+void HandFocusTo(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+const QString SuccessorsName = QStringLiteral("qmvFocusSuccessors");
+
+// Rule 14. Qt disables a control that has the focus in this order: marked disabled, the focus moved on to the next
+// control in the tab order (the control's FocusOut), then EnabledChange. The hand-over waits for that last event,
+// once Qt's own move is done.
+class FocusSuccessors : public QObject
+{
+public:
+    explicit FocusSuccessors(QWidget* control) : QObject(control)
+    {
+        setObjectName(SuccessorsName);
+        control->installEventFilter(this);
+    }
+
+    void setSuccessors(const QList<QWidget*>& successors)
+    {
+        m_successors.clear();
+        for (QWidget* successor : successors)
+            m_successors.append(successor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* control = static_cast<const QWidget*>(watched);
+        if (event->type() == QEvent::FocusOut && !control->isEnabled()) {
+            m_focusLostToDisabling = true;
+        } else if (event->type() == QEvent::EnabledChange && std::exchange(m_focusLostToDisabling, false) &&
+                   !control->isEnabled()) {
+            for (const QPointer<QWidget>& successor : std::as_const(m_successors)) {
+                if (successor && TakesTabFocus(successor)) {
+                    HandFocusTo(successor);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_successors;
+    bool m_focusLostToDisabling = false;
+};
 
 } // namespace
 
@@ -491,6 +550,15 @@ void RadioGroup::setItemIndex(int index)
         }
     }
     emit selectionChanged();
+}
+
+void SetFocusSuccessors(QWidget* control, const QList<QWidget*>& successors)
+{
+    auto* filter =
+        dynamic_cast<FocusSuccessors*>(control->findChild<QObject*>(SuccessorsName, Qt::FindDirectChildrenOnly));
+    if (!filter)
+        filter = new FocusSuccessors(control);
+    filter->setSuccessors(successors);
 }
 
 void SetLongHint(QWidget* widget, const QString& hint)

@@ -26,6 +26,10 @@
 // 13. An ElidingButton shows its caption whole when it fits, and while it is hidden (it has no width of its own
 //     then). Otherwise the caption's head stays whole and the rest is cut in its middle with "…", so that both
 //     its start and its end show. The caption is plain text: an "&" in it shows as itself.
+// 14. A control that has the focus and is disabled hands the focus to the first of its successors
+//     (SetFocusSuccessors) that is enabled, shown and takes Tab focus, not to the next control in the tab order,
+//     which may be a button that empties or resets something without a question. With no such successor Qt's
+//     choice stands; a control disabled without the focus moves nothing.
 #pragma once
 
 #include <QButtonGroup>
@@ -33,6 +37,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -231,6 +236,10 @@ private:
 // Test hook: called at every run of a page's loader, just before it, with the page. Lets a test see the loaders that
 // run while a window is still being built, before its pages can be reached from outside. Empty to stop.
 void SetLoaderWatch(std::function<void(Page*)> watch);
+
+// Rule 14: where the focus goes when `control` is disabled while it has it, the first that can take it. A later
+// call replaces the successors; a successor deleted meanwhile is passed over.
+void SetFocusSuccessors(QWidget* control, const QList<QWidget*>& successors);
 
 // A control's long hint: shown in the status bar while the mouse is over it and hints are on.
 void SetLongHint(QWidget* widget, const QString& hint);
