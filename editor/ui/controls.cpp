@@ -2,6 +2,7 @@
 
 #include "editor/ui/application.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QRadioButton>
@@ -75,6 +76,17 @@ bool TakesTabFocus(const QWidget* widget)
 void HandFocusTo(QWidget* widget)
 {
     widget->setFocus(Qt::OtherFocusReason);
+}
+
+// Rule 15: the page's first control that can take the focus, in the window's tab order.
+void FocusFirstControl(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && TakesTabFocus(w)) {
+            HandFocusTo(w);
+            return;
+        }
+    }
 }
 
 const QString SuccessorsName = QStringLiteral("qmvFocusSuccessors");
@@ -181,11 +193,16 @@ void PageControl::setActivePage(Page* page)
     if (index < 0 || index == currentIndex())
         return;
     Page* old = activePage();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusLeaves = old && focus && old->isAncestorOf(focus);
     {
         CodeChange change(m_codeChange);
         setCurrentIndex(index);
         m_shownIndex = index;
     }
+    // Rule 15, ahead of the loader: a loader that fails must not leave the focus where Qt put it back.
+    if (focusLeaves)
+        FocusFirstControl(page);
     page->runShow();
     if (old)
         old->runHide();

@@ -30,6 +30,8 @@
 //     (SetFocusSuccessors) that is enabled, shown and takes Tab focus, not to the next control in the tab order,
 //     which may be a button that empties or resets something without a question. With no such successor Qt's
 //     choice stands; a control disabled without the focus moves nothing.
+// 15. PageControl::setActivePage, while the focus is on the page it replaces, gives the focus to the new page's
+//     first control in the tab order, never to the control that page had when it was left (its Reset Item, say).
 #pragma once
 
 #include <QButtonGroup>
@@ -87,7 +89,7 @@ public:
     void addPage(Page* page, const QString& caption);
     Page* activePage() const;
     Page* page(int index) const;
-    // Rule 2: runs the page's loader only (nothing when it is in front already).
+    // Rules 2 and 15: runs the page's loader only (nothing when it is in front already).
     void setActivePage(Page* page);
     // Rule 4.
     void hideAndShowActivePage();

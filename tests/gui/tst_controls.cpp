@@ -58,6 +58,7 @@ private slots:
     void tabClickRunsLoaderHideThenChange();
     void loaderErrorOnTabClickIsReported();
     void hideAndShowRunsHideThenLoader();
+    void pageFromCodeFocusesItsFirstControl();
     void dropDownFromCodeIsSilent_data();
     void dropDownFromCodeIsSilent();
     void dropDownUserChoice();
@@ -204,6 +205,42 @@ void TestControls::hideAndShowRunsHideThenLoader()
     pages.hideAndShowActivePage();
     QCOMPARE(log, (QStringList{QStringLiteral("hide A"), QStringLiteral("show A by A")}));
     QCOMPARE(changed.count(), 0);
+}
+
+void TestControls::pageFromCodeFocusesItsFirstControl()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QPushButton(QStringLiteral("Outside"), &window);
+    auto* pages = new PageControl(QStringLiteral("pgItems"), &window);
+    layout->addWidget(outside);
+    layout->addWidget(pages);
+    auto* a = new Page(QStringLiteral("A"));
+    auto* aLayout = new QVBoxLayout(a);
+    auto* name = new QLineEdit(QStringLiteral("Cloak"), a);
+    auto* reset = new QPushButton(QStringLiteral("Reset Item"), a);
+    aLayout->addWidget(name);
+    aLayout->addWidget(reset);
+    auto* b = new Page(QStringLiteral("B"));
+    auto* move = new QPushButton(QStringLiteral("Move"), b);
+    (new QVBoxLayout(b))->addWidget(move);
+    pages->addPage(a, QStringLiteral("A"));
+    pages->addPage(b, QStringLiteral("B"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The player left page A on its reset button; the way back by code starts at A's first control.
+    reset->setFocus();
+    pages->setActivePage(b);
+    QCOMPARE(QApplication::focusWidget(), move);
+    pages->setActivePage(a);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(name->selectedText(), QString());
+    // Focus outside the pages stays where it is.
+    outside->setFocus();
+    pages->setActivePage(b);
+    QCOMPARE(QApplication::focusWidget(), outside);
 }
 
 void TestControls::dropDownFromCodeIsSilent_data()
