@@ -2,7 +2,9 @@
 
 #include "editor/ui/application.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -61,6 +64,74 @@ bool ChangesTextRoom(const QEvent* event)
 {
     return event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
 }
+
+// Whether Tab could give the widget the focus now.
+bool TakesTabFocus(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() && widget->isEnabled() &&
+           widget->isVisible();
+}
+
+// Not Tab's reason: a line edit given the focus for Tab selects its whole text, for the next key to replace.
+void HandFocusTo(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+// Rule 15: the page's first control that can take the focus, in the window's tab order.
+void FocusFirstControl(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && TakesTabFocus(w)) {
+            HandFocusTo(w);
+            return;
+        }
+    }
+}
+
+const QString SuccessorsName = QStringLiteral("qmvFocusSuccessors");
+
+// Rule 14. Qt disables a control that has the focus in this order: marked disabled, the focus moved on to the next
+// control in the tab order (the control's FocusOut), then EnabledChange. The hand-over waits for that last event,
+// once Qt's own move is done.
+class FocusSuccessors : public QObject
+{
+public:
+    explicit FocusSuccessors(QWidget* control) : QObject(control)
+    {
+        setObjectName(SuccessorsName);
+        control->installEventFilter(this);
+    }
+
+    void setSuccessors(const QList<QWidget*>& successors)
+    {
+        m_successors.clear();
+        for (QWidget* successor : successors)
+            m_successors.append(successor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* control = static_cast<const QWidget*>(watched);
+        if (event->type() == QEvent::FocusOut && !control->isEnabled()) {
+            m_focusLostToDisabling = true;
+        } else if (event->type() == QEvent::EnabledChange && std::exchange(m_focusLostToDisabling, false) &&
+                   !control->isEnabled()) {
+            for (const QPointer<QWidget>& successor : std::as_const(m_successors)) {
+                if (successor && TakesTabFocus(successor)) {
+                    HandFocusTo(successor);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_successors;
+    bool m_focusLostToDisabling = false;
+};
 
 } // namespace
 
@@ -122,11 +193,16 @@ void PageControl::setActivePage(Page* page)
     if (index < 0 || index == currentIndex())
         return;
     Page* old = activePage();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusLeaves = old && focus && old->isAncestorOf(focus);
     {
         CodeChange change(m_codeChange);
         setCurrentIndex(index);
         m_shownIndex = index;
     }
+    // Rule 15, ahead of the loader: a loader that fails must not leave the focus where Qt put it back.
+    if (focusLeaves)
+        FocusFirstControl(page);
     page->runShow();
     if (old)
         old->runHide();
@@ -491,6 +567,15 @@ void RadioGroup::setItemIndex(int index)
         }
     }
     emit selectionChanged();
+}
+
+void SetFocusSuccessors(QWidget* control, const QList<QWidget*>& successors)
+{
+    auto* filter =
+        dynamic_cast<FocusSuccessors*>(control->findChild<QObject*>(SuccessorsName, Qt::FindDirectChildrenOnly));
+    if (!filter)
+        filter = new FocusSuccessors(control);
+    filter->setSuccessors(successors);
 }
 
 void SetLongHint(QWidget* widget, const QString& hint)

@@ -26,6 +26,12 @@
 // 13. An ElidingButton shows its caption whole when it fits, and while it is hidden (it has no width of its own
 //     then). Otherwise the caption's head stays whole and the rest is cut in its middle with "…", so that both
 //     its start and its end show. The caption is plain text: an "&" in it shows as itself.
+// 14. A control that has the focus and is disabled hands the focus to the first of its successors
+//     (SetFocusSuccessors) that is enabled, shown and takes Tab focus, not to the next control in the tab order,
+//     which may be a button that empties or resets something without a question. With no such successor Qt's
+//     choice stands; a control disabled without the focus moves nothing.
+// 15. PageControl::setActivePage, while the focus is on the page it replaces, gives the focus to the new page's
+//     first control in the tab order, never to the control that page had when it was left (its Reset Item, say).
 #pragma once
 
 #include <QButtonGroup>
@@ -33,6 +39,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,7 +89,7 @@ public:
     void addPage(Page* page, const QString& caption);
     Page* activePage() const;
     Page* page(int index) const;
-    // Rule 2: runs the page's loader only (nothing when it is in front already).
+    // Rules 2 and 15: runs the page's loader only (nothing when it is in front already).
     void setActivePage(Page* page);
     // Rule 4.
     void hideAndShowActivePage();
@@ -231,6 +238,10 @@ private:
 // Test hook: called at every run of a page's loader, just before it, with the page. Lets a test see the loaders that
 // run while a window is still being built, before its pages can be reached from outside. Empty to stop.
 void SetLoaderWatch(std::function<void(Page*)> watch);
+
+// Rule 14: where the focus goes when `control` is disabled while it has it, the first that can take it. A later
+// call replaces the successors; a successor deleted meanwhile is passed over.
+void SetFocusSuccessors(QWidget* control, const QList<QWidget*>& successors);
 
 // A control's long hint: shown in the status bar while the mouse is over it and hints are on.
 void SetLongHint(QWidget* widget, const QString& hint);

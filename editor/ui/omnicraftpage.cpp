@@ -155,6 +155,15 @@ OmnicraftPage::OmnicraftPage(EditorHost& host, SpellcraftPage& spellcraft, QWidg
     layout->addWidget(listing, 1);
     layout->addWidget(analysis);
 
+    // Rule 14: the buttons that disable themselves, and the list once it empties, must not leave the focus to
+    // Empty Gem List next to them. An edited gem stands in the editor: its value first, the field an edit most
+    // often changes (Tab reaches Add Gem from there), else its stat or archtype. After a removal the list, for the
+    // next gem; after an addition the emptied editor's archtype, where the next gem starts.
+    SetFocusSuccessors(omniEditGem, {omniGemValue, omniGemSelect, omniArch});
+    SetFocusSuccessors(omniGemList, {omniGemValue, omniGemSelect, omniArch});
+    SetFocusSuccessors(omniRemoveGem, {omniGemList, omniArch});
+    SetFocusSuccessors(omniAddGem, {omniArch});
+
     Host().Arch().addRow(ArchRow{omniArch, omniGemSelect, nullptr, omniGemValue, omniAddGem});
     connect(omniArch, &DropDownList::userChanged, this, Guarded([this] { Host().Arch().ArchChange(omniArch); }));
     connect(omniGemSelect, &DropDownList::userChanged, this,

@@ -267,6 +267,11 @@ SpellcraftPage::SpellcraftPage(EditorHost& host, QWidget* parent)
     layout->addLayout(buttons);
     // The pick list and the buttons are made before the gem rows above them.
     FollowInTabOrder({scFifthVal.back(), scOmniList, scPlaceOmniGem, scResetItem, btnHeraldSC});
+    // Rule 14: Place Gem disables itself, and placing the last gem empties the pick list; neither may leave the
+    // focus to Reset Item after them. The pick list is where the next gem is chosen; once empty, the gem rows the
+    // gems went into. (A >> button hands it on to the next gem row, Qt's own choice.)
+    SetFocusSuccessors(scPlaceOmniGem, {scOmniList, scArch.front()});
+    SetFocusSuccessors(scOmniList, {scArch.front()});
 
     connect(scItemName, &QLineEdit::textChanged, this, Guarded([this] { scItemNameEditingDone(scItemName); }));
     connect(scItemLevel, &DropDownList::userChanged, this, Guarded([this] { scItemLevelChange(scItemLevel); }));

@@ -5,6 +5,7 @@
 #include "editor/ui/staticons.h"
 #include "tests/gui/wholetexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -56,6 +58,7 @@ private slots:
     void tabClickRunsLoaderHideThenChange();
     void loaderErrorOnTabClickIsReported();
     void hideAndShowRunsHideThenLoader();
+    void pageFromCodeFocusesItsFirstControl();
     void dropDownFromCodeIsSilent_data();
     void dropDownFromCodeIsSilent();
     void dropDownUserChoice();
@@ -68,6 +71,8 @@ private slots:
     void listBoxLineTextKeepsSelection();
     void lineListBoxRules();
     void editsRaiseOnChangedValueOnly();
+    void disabledControlHandsFocusOn_data();
+    void disabledControlHandsFocusOn();
     void nameEditTakesWhatTheRecordHolds_data();
     void nameEditTakesWhatTheRecordHolds();
     void statIcons_data();
@@ -200,6 +205,42 @@ void TestControls::hideAndShowRunsHideThenLoader()
     pages.hideAndShowActivePage();
     QCOMPARE(log, (QStringList{QStringLiteral("hide A"), QStringLiteral("show A by A")}));
     QCOMPARE(changed.count(), 0);
+}
+
+void TestControls::pageFromCodeFocusesItsFirstControl()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QPushButton(QStringLiteral("Outside"), &window);
+    auto* pages = new PageControl(QStringLiteral("pgItems"), &window);
+    layout->addWidget(outside);
+    layout->addWidget(pages);
+    auto* a = new Page(QStringLiteral("A"));
+    auto* aLayout = new QVBoxLayout(a);
+    auto* name = new QLineEdit(QStringLiteral("Cloak"), a);
+    auto* reset = new QPushButton(QStringLiteral("Reset Item"), a);
+    aLayout->addWidget(name);
+    aLayout->addWidget(reset);
+    auto* b = new Page(QStringLiteral("B"));
+    auto* move = new QPushButton(QStringLiteral("Move"), b);
+    (new QVBoxLayout(b))->addWidget(move);
+    pages->addPage(a, QStringLiteral("A"));
+    pages->addPage(b, QStringLiteral("B"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The player left page A on its reset button; the way back by code starts at A's first control.
+    reset->setFocus();
+    pages->setActivePage(b);
+    QCOMPARE(QApplication::focusWidget(), move);
+    pages->setActivePage(a);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(name->selectedText(), QString());
+    // Focus outside the pages stays where it is.
+    outside->setFocus();
+    pages->setActivePage(b);
+    QCOMPARE(QApplication::focusWidget(), outside);
 }
 
 void TestControls::dropDownFromCodeIsSilent_data()
@@ -472,6 +513,64 @@ void TestControls::editsRaiseOnChangedValueOnly()
     QCOMPARE(toggled.count(), 1);
     QCOMPARE(value.count(), 1);
     QCOMPARE(text.count(), 1);
+}
+
+void TestControls::disabledControlHandsFocusOn_data()
+{
+    QTest::addColumn<bool>("focused");     // the control has the focus when it is disabled
+    QTest::addColumn<QString>("unusable"); // what keeps the first successor from taking the focus
+    QTest::addColumn<bool>("secondHidden");
+    QTest::addColumn<QString>("expected"); // the focus afterwards
+    QTest::newRow("to the first successor") << true << "" << false << "first";
+    QTest::newRow("past a disabled one") << true << "disabled" << false << "second";
+    QTest::newRow("past one that takes no Tab focus") << true << "no tab focus" << false << "second";
+    QTest::newRow("past a deleted one") << true << "deleted" << false << "second";
+    QTest::newRow("none can take it: Qt's choice") << true << "disabled" << true << "empty";
+    QTest::newRow("without the focus: nothing moves") << false << "" << false << "other";
+}
+
+void TestControls::disabledControlHandsFocusOn()
+{
+    QFETCH(bool, focused);
+    QFETCH(QString, unusable);
+    QFETCH(bool, secondHidden);
+    QFETCH(QString, expected);
+    // In tab order: other, edit, then the button next to it that empties a list without a question.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    auto* edit = new QPushButton(QStringLiteral("Edit"), &window);
+    auto* empty = new QPushButton(QStringLiteral("Empty"), &window);
+    auto* first = new DropDownList(QStringLiteral("first"), &window);
+    auto* second = new QListWidget(&window);
+    other->setObjectName(QStringLiteral("other"));
+    empty->setObjectName(QStringLiteral("empty"));
+    second->setObjectName(QStringLiteral("second"));
+    for (QWidget* w : {static_cast<QWidget*>(other), static_cast<QWidget*>(edit), static_cast<QWidget*>(empty),
+                       static_cast<QWidget*>(first), static_cast<QWidget*>(second)})
+        layout->addWidget(w);
+    // Declared twice: the later list counts.
+    SetFocusSuccessors(edit, {second});
+    SetFocusSuccessors(edit, {first, second});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    if (unusable == QLatin1String("disabled"))
+        first->setEnabled(false);
+    else if (unusable == QLatin1String("no tab focus"))
+        first->setFocusPolicy(Qt::ClickFocus);
+    else if (unusable == QLatin1String("deleted"))
+        delete first;
+    second->setVisible(!secondHidden);
+    (focused ? static_cast<QWidget*>(edit) : other)->setFocus(Qt::TabFocusReason);
+    edit->setEnabled(false);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+    // Enabled and disabled again without the focus: it stays.
+    edit->setEnabled(true);
+    edit->setEnabled(false);
+    QCOMPARE(QApplication::focusWidget()->objectName(), expected);
 }
 
 void TestControls::nameEditTakesWhatTheRecordHolds_data()

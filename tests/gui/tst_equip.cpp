@@ -15,6 +15,7 @@
 #include "vault/text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -151,6 +152,7 @@ private slots:
     void failedMiniReportLeavesBoxEmpty();
     void copyToManual_data();
     void copyToManual();
+    void copyToManualKeepsFocusOffResetItem();
     void itemPageLink();
     void failingBuildNamesVaultAndKeepsList();
 
@@ -817,6 +819,33 @@ void TestEquip::copyToManual()
     QCOMPARE(ActivePage(*window), QString::fromLatin1(copied ? "tManEditTab" : "tVaultItems"));
     if (copied)
         QVERIFY(Find<ListBox>(window.get(), "cEquip")->item(0)->text().endsWith(" { Manual }"));
+}
+
+void TestEquip::copyToManualKeepsFocusOffResetItem()
+{
+    // The Manual Edit page was left with the focus on its Reset Item, which asks nothing.
+    auto t = EquipTemplate();
+    t->VaultItems[0] = VaultItem(Entries[0]);
+    auto window = Start(*t);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    PageControl* pages = window->pgItems();
+    pages->setActivePage(Find<Page>(window.get(), "tManEditTab"));
+    Find<QPushButton>(window.get(), "manResetItem")->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    QCOMPARE(ActivePage(*window), QStringLiteral("tVaultItems"));
+
+    auto* copy = Find<QPushButton>(window.get(), "vStatsToEditor");
+    copy->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(copy, Qt::Key_Space);
+    QCOMPARE(ActivePage(*window), QStringLiteral("tManEditTab"));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("manItemName"));
+    // Space again leaves the copied stats.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    const ItemBlock& manual = window->State().CurrentTemplate.ManualItems[0];
+    QCOMPARE(manual.Bonuses[0], VaultItem(Entries[0]).Bonuses[0]);
+    QVERIFY(FromCp1252(manual.Name.view()).startsWith(QStringLiteral("Sapphire Gem")));
 }
 
 void TestEquip::itemPageLink()

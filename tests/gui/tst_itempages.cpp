@@ -16,6 +16,7 @@
 #include "vault/text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -89,6 +90,8 @@ private slots:
     void omnicraftAddUntilFull();
     void omnicraftRemoveEditPushAndClear();
     void gemAnalysisBySlotCount();
+    void gemMovesKeepFocusOffEmptyAndReset_data();
+    void gemMovesKeepFocusOffEmptyAndReset();
 
 private:
     std::unique_ptr<QmvMain> Start(const TemplateBlock& t);
@@ -745,6 +748,85 @@ void TestItemPages::gemAnalysisBySlotCount()
     QCOMPARE(Analysis(page->omniStatsPage), (QStringList{"9", "12", "0", "16.0", "16.0", "16.0"}));
     QCOMPARE(page->omniStatsPage->item(2, 0)->text(), QStringLiteral("Gems over Slots Available"));
     QVERIFY(!w->State().TemplateChanged);
+}
+
+void TestItemPages::gemMovesKeepFocusOffEmptyAndReset_data()
+{
+    // Empty Gem List and Reset Item follow these controls in the tab order and ask nothing.
+    QTest::addColumn<int>("gems"); // omnicraft gems in the list
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("doubleClick"); // on the list's first line; else Space on the control
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Edit Gem") << 2 << "omniEditGem" << false << "omniGemValue";
+    QTest::newRow("Remove Gem") << 2 << "omniRemoveGem" << false << "omniGemList";
+    QTest::newRow("Remove Gem, the last") << 1 << "omniRemoveGem" << false << "omniArch";
+    QTest::newRow("Add Gem to an empty list") << 0 << "omniAddGem" << false << "omniArch";
+    QTest::newRow("double-click edits the last gem") << 1 << "omniGemList" << true << "omniGemValue";
+    QTest::newRow("Place Gem") << 2 << "scPlaceOmniGem" << false << "scOmniList";
+    QTest::newRow("Place Gem, the last") << 1 << "scPlaceOmniGem" << false << "scArch1";
+    QTest::newRow("double-click places the last gem") << 1 << "scOmniList" << true << "scArch1";
+    QTest::newRow(">> of gem row 2") << 2 << "scPushOmni2" << false << "scArch3";
+    QTest::newRow(">> of gem row 4") << 2 << "scPushOmni4" << false << "scFifthSelect1";
+}
+
+void TestItemPages::gemMovesKeepFocusOffEmptyAndReset()
+{
+    QFETCH(int, gems);
+    QFETCH(QString, control);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, focus);
+    auto t = rich::Template();
+    for (StatBonus& g : t->OmniGems)
+        g = StatBonus{};
+    const StatBonus omni[] = {Bonus(1, 1, 29), Bonus(2, 4, 3)};
+    for (int i = 0; i < gems; ++i)
+        t->OmniGems[i] = omni[i];
+    // Room for a placed gem in row 1.
+    StatBonus* rows = t->CraftItems[6].Gems;
+    rows[0] = StatBonus{};
+    rows[1] = Bonus(3, 20, 4);
+    rows[2] = StatBonus{};
+    rows[3] = Bonus(1, 9, 28);
+    auto w = Start(*t);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const TemplateBlock& tmpl = w->State().CurrentTemplate;
+    OmnicraftPage* page = Omni(*w);
+    SpellcraftPage* craft = Craft(*w);
+    Show(*w, control.startsWith(QLatin1String("omni")) ? static_cast<Page*>(page) : craft, 6);
+    if (control == QLatin1String("omniEditGem") || control == QLatin1String("omniRemoveGem"))
+        page->omniGemList->setItemIndex(0);
+    if (control == QLatin1String("scPlaceOmniGem"))
+        craft->scOmniList->setItemIndex(0);
+    if (control == QLatin1String("omniAddGem")) {
+        Choose(page->omniArch, 1);
+        Choose(page->omniGemSelect, 9);
+        Choose(page->omniGemValue, 9);
+    }
+    auto* used = Find<QWidget>(w.get(), control);
+    QVERIFY(used->isEnabled());
+    const QByteArray before = rich::Bytes(tmpl);
+    if (doubleClick) {
+        auto* list = qobject_cast<ListBox*>(used);
+        const QPoint line = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+        QCOMPARE(QApplication::focusWidget(), used);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line);
+    } else {
+        used->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), used);
+        QTest::keyClick(used, Qt::Key_Space);
+    }
+    QVERIFY(rich::Bytes(tmpl) != before);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+
+    // Space again neither empties the gem list nor resets the item.
+    const QByteArray moved = rich::Bytes(tmpl);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget()))
+        box->hidePopup();
+    QCOMPARE(rich::Bytes(tmpl), moved);
 }
 
 int main(int argc, char** argv)
