@@ -108,5 +108,6 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
 
 QString FileNameForName(QString name)
 {
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }

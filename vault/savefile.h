@@ -38,6 +38,8 @@ private:
 // Both steps at once.
 void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& what = QStringLiteral("file"));
 
-// The file name that a save dialog proposes for a name the user typed (a template's, an item's): "/" cannot
-// stand in a file name, so each one becomes "-". The name stored inside the file stays as typed.
+// The file name that a save dialog proposes for a name (a template's, an item's): "/" cannot stand in a file
+// name, so each one becomes "-", and control characters (a damaged file's tab, line break or NUL, which would
+// cut the name and its extension) are dropped, as the name boxes drop them from what the user enters. The
+// name stored inside the file stays as it is.
 QString FileNameForName(QString name);

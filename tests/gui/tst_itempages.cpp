@@ -371,6 +371,20 @@ void TestItemPages::itemExportAndImport()
     QVERIFY(QFileInfo(accepted).isFile());
     QCOMPARE(ReadAll(accepted), ItemBytes(state.CurrentTemplate.ManualItems[10]));
     QCOMPARE(state.CurrentTemplate.ManualItems[10].Name.bytes(), QByteArray("Sword/Shield combo"));
+
+    // A damaged record's name holds control characters: the proposal drops them, so that the file written is
+    // the one proposed, with its extension. The record keeps its name.
+    static const char name[] = "Evil\tName\nLine/With/Slash\x81\0end";
+    const QByteArray damaged(name, sizeof name - 1);
+    state.CurrentTemplate.ManualItems[10].Name.assign(damaged);
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend"));
+    const QString proposed = m_home->path() + QStringLiteral("/EvilNameLine-With-Slashend.qmvitem");
+    dialogs::QueueFileName(proposed);
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(ReadAll(proposed), ItemBytes(state.CurrentTemplate.ManualItems[10]));
+    QCOMPARE(state.CurrentTemplate.ManualItems[10].Name.bytes(), damaged);
 }
 
 void TestItemPages::itemImportRefusesBadFiles_data()

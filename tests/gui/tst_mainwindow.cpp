@@ -163,6 +163,7 @@ private slots:
     void loadMovesDefaultWhenChosen();
     void loadAndSaveAsRefuseNamedPipe();
     void saveAsProposesNameAndWrites();
+    void saveAsOfADamagedNameProposesAFileName();
     void exitAndCloseAskOnlyWithChanges_data();
     void exitAndCloseAskOnlyWithChanges();
     void failingFileShowsErrorAndContinues_data();
@@ -1244,6 +1245,45 @@ void TestMainWindow::saveAsProposesNameAndWrites()
     dialogs::QueueFileName(QString());
     Choose(*window, "menSaveAsTemplate");
     QCOMPARE(dialogs::ProposedFileNames().last(), accepted);
+}
+
+void TestMainWindow::saveAsOfADamagedNameProposesAFileName()
+{
+    // A damaged file's name holds control characters: the proposal drops them, so the file written, and the
+    // default template that "Load Previous template on startup" makes of it, is the one proposed, with its
+    // extension. The name in the file stays as it was.
+    auto window = StartWindow();
+    EditorState& state = window->State();
+    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
+    startTemp->setCurrentIndex(1);
+    emit startTemp->activated(1);
+    static const char name[] = "Evil\tName\nLine/With/Slash\x81\0end";
+    const QByteArray damaged(name, sizeof name - 1);
+    TemplateBlock t = DefaultTemplate();
+    t.Name.assign(damaged);
+    const QString loaded = m_home->path() + QStringLiteral("/damaged.qmvtemp");
+    WriteAll(loaded, TemplateBytes(t));
+    dialogs::QueueFileName(loaded);
+    Choose(*window, "menLoadTemplate");
+    QCOMPARE(state.CurrentTemplate.Name.bytes(), damaged);
+
+    dialogs::QueueFileName(QString());
+    Choose(*window, "menSaveAsTemplate");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend"));
+    // What the file dialog gives for the proposal as it stands: the name with the default extension.
+    const QString accepted = m_home->path() + QStringLiteral("/EvilNameLine-With-Slashend.qmvtemp");
+    dialogs::QueueFileName(accepted);
+    Choose(*window, "menSaveAsTemplate");
+    QVERIFY(dialogs::AskedSoFar().isEmpty());
+    QVERIFY(QFileInfo(accepted).isFile());
+    QStringList files = QDir(m_home->path()).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{QStringLiteral("EvilNameLine-With-Slashend.qmvtemp"), QStringLiteral("damaged.qmvtemp")}));
+    TemplateBlock back;
+    ReadTemplateFile(accepted, back);
+    QCOMPARE(back.Name.bytes(), damaged);
+    QCOMPARE(state.Settings.DefTemp, accepted);
+    QVERIFY(QString::fromUtf8(ReadAll(Ini())).contains(QStringLiteral("DefTemp=") + accepted + u'\n'));
 }
 
 void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()

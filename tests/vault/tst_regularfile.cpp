@@ -58,6 +58,8 @@ private slots:
     void saveNeverReplacesAPipeBehindALinkThatFlips();
     void saveThroughLinksGoesWhereReadingLeads_data();
     void saveThroughLinksGoesWhereReadingLeads();
+    void fileNameForName_data();
+    void fileNameForName();
 };
 
 void TestRegularFile::openTakesOnlyRegularFiles_data()
@@ -312,6 +314,26 @@ void TestRegularFile::saveThroughLinksGoesWhereReadingLeads()
         QCOMPARE(ReadBack(root + name), "old " + QFile::encodeName(name));
     for (const QString& link : links)
         QVERIFY(QFileInfo(root + link.split(QStringLiteral(" -> "))[0]).isSymLink());
+}
+
+void TestRegularFile::fileNameForName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("plain") << "Cloak of the Wise" << "Cloak of the Wise";
+    QTest::newRow("slashes") << "Tank/Healer/" << "Tank-Healer-";
+    QTest::newRow("tab, line breaks, NUL, DEL")
+        << QStringLiteral("Evil\tName\nLine\r/With\x7f/Slash") + QChar(0) + QStringLiteral("end")
+        << "EvilNameLine-With-Slashend";
+    QTest::newRow("C1 controls go, the characters of 0x80-0x9F stay")
+        << QStringLiteral("a\u0081b\u009f\u20ac\u2122") << QStringLiteral("ab\u20ac\u2122");
+    QTest::newRow("nothing but controls") << "\t\n" << "";
+}
+
+void TestRegularFile::fileNameForName()
+{
+    QFETCH(QString, name);
+    QTEST(FileNameForName(name), "proposed");
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)
