@@ -65,7 +65,8 @@ SettingsPage::SettingsPage(EditorHost& host, QWidget* parent)
       bDefaultTemplate(new ElidingButton(QStringLiteral("bDefaultTemplate"), gbStartupOptions))
 {
     gbStartupOptions->setObjectName(QStringLiteral("gbStartupOptions"));
-    bDefaultTemplate->setCaption(tr("Choose Default Template :"));
+    // The head alone until the settings name a file, before the window is first shown.
+    bDefaultTemplate->setCaption(DefaultTemplateCaptionHead.trimmed());
     cbStartupTemplate->setLines({tr("Load Default template on startup"), tr("Load Previous template on startup")});
     SetLongHint(cbMaxWindow, tr("Expands the window to your screen, or sets it to it's minimum size (800x600)"));
     SetLongHint(cbAlwaysOnTop, tr("The program attempts to float above other programs."));
