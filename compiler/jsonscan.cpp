@@ -800,14 +800,54 @@ private:
 
     // A list ends at its first line holding "]". When that line has an element before its "]" (a class id, an
     // entry's member), the element is handled first, as the line's only content; the blanks, "}" and "," that
-    // close an entry around the "]" are no element. Empty when the line holds none.
+    // close an entry around the "]" are no element. Empty when the line holds none, or when a "[" before the
+    // "]" shows that it closes a list of its own ("abilities": [],).
     QByteArrayView closingElement(qsizetype index) const
     {
         const QByteArrayView line = m_lines.line(index);
-        qsizetype end = line.indexOf(']');
-        while (end > 0 && (isBlank(line[end - 1]) || line[end - 1] == '}' || line[end - 1] == ','))
+        return elementOf(line.first(line.indexOf(']')));
+    }
+
+    static QByteArrayView elementOf(QByteArrayView beforeBracket)
+    {
+        qsizetype end = beforeBracket.size();
+        while (end > 0 && (isBlank(beforeBracket[end - 1]) || beforeBracket[end - 1] == '}' ||
+                           beforeBracket[end - 1] == ','))
             --end;
-        return trimmed(line.first(end));
+        const QByteArrayView element = trimmed(beforeBracket.first(end));
+        return element.contains('[') ? QByteArrayView() : element;
+    }
+
+    // A list that closes on its own header line ("bonuses": [], "usable_by": [2],) ends there, its element read:
+    // the lines after it are the item's, not the list's. False for a list that runs on to later lines.
+    bool oneLineList(PrecompBlock& p, qsizetype header, Member m)
+    {
+        if (!(kind(header) & HasBracket))
+            return false;
+        const QByteArrayView line = m_lines.line(header);
+        const qsizetype open = line.indexOf(MemberPatterns[m]) + MemberPatterns[m].size();
+        const qsizetype close = line.indexOf(']', open);
+        if (close < 0)
+            return false;
+        const QByteArrayView element = elementOf(line.sliced(open, close - open));
+        if (element.isEmpty())
+            return true;
+        std::int32_t value = 0;
+        if (m == UsableBy) {
+            setClass(p, intIn(element, header, QStringLiteral("a class id")));
+        } else if (m == Bonuses) {
+            std::int32_t* const fields[] = {&p.BonusType[0], &p.BonusValue[0], &p.BonusId[0], &p.BonusReq[0]};
+            const int k = memberOf(element, header, BonusMembers, 0, value);
+            if (k >= 0)
+                *fields[k] = value;
+        } else {
+            const int k = memberOf(element, header, AbilityMembers, 0, value);
+            if (k == 0)
+                p.Spell[0] = value;
+            else if (k == 1)
+                p.MagicType[0] = static_cast<std::uint8_t>(value);
+        }
+        return true;
     }
 
     LineKind kindOf(QByteArrayView element) const
@@ -897,13 +937,16 @@ private:
             p.LeftHanded = 1;
             break;
         case Bonuses:
-            bonusList(p, j);
+            if (!oneLineList(p, j, m))
+                bonusList(p, j);
             break;
         case Abilities:
-            abilityList(p, j);
+            if (!oneLineList(p, j, m))
+                abilityList(p, j);
             break;
         case UsableBy:
-            classList(p, j);
+            if (!oneLineList(p, j, m))
+                classList(p, j);
             break;
         }
     }
@@ -923,14 +966,12 @@ private:
         {HasType, "\"type\""}, {HasValue, "\"value\""}, {HasId, "\"id\""}, {HasRequirement, "\"requirement_id\""}};
     static constexpr EntryMember AbilityMembers[] = {{HasSpell, "\"spell\""}, {HasMagicType, "\"magic_type\""}};
 
-    // The list has reached closing line `l` within an entry, members[from] the next member to look for: the
-    // index of the first of the remaining members that the line's element holds, its value read into `value`;
+    // The index of the first of members[from..] that `element`, of line `l`, holds, its value read into `value`;
     // -1 for none. Out of line, as few lists close on a member.
     template <std::size_t N>
-    [[gnu::noinline]] int closingMember(qsizetype l, const EntryMember (&members)[N], std::size_t from,
-                                        std::int32_t& value)
+    [[gnu::noinline]] int memberOf(QByteArrayView element, qsizetype l, const EntryMember (&members)[N],
+                                   std::size_t from, std::int32_t& value)
     {
-        const QByteArrayView element = closingElement(l);
         if (element.isEmpty())
             return -1;
         const LineKind k = kindOf(element);
@@ -940,6 +981,13 @@ private:
                 return static_cast<int>(m);
             }
         return -1;
+    }
+
+    // The list has reached closing line `l` within an entry, members[from] the next member to look for.
+    template <std::size_t N>
+    int closingMember(qsizetype l, const EntryMember (&members)[N], std::size_t from, std::int32_t& value)
+    {
+        return memberOf(closingElement(l), l, members, from, value);
     }
 
     // Reads entry e of a bonus list from line l on: its members, each on the line after the one before, and
@@ -1061,16 +1109,21 @@ private:
             const QByteArrayView text = closing ? closingElement(l) : m_lines.line(l);
             if (closing && text.isEmpty())
                 return;
-            const ClassBit c = JsonClassIdMap(intIn(text, l, QStringLiteral("a class id")));
-            if (c.Realm == 1)
-                p.AlbClasses |= c.Bit;
-            else if (c.Realm == 2)
-                p.HibClasses |= c.Bit;
-            else if (c.Realm == 3)
-                p.MidClasses |= c.Bit;
+            setClass(p, intIn(text, l, QStringLiteral("a class id")));
             if (closing)
                 return;
         }
+    }
+
+    static void setClass(PrecompBlock& p, std::int32_t id)
+    {
+        const ClassBit c = JsonClassIdMap(id);
+        if (c.Realm == 1)
+            p.AlbClasses |= c.Bit;
+        else if (c.Realm == 2)
+            p.HibClasses |= c.Bit;
+        else if (c.Realm == 3)
+            p.MidClasses |= c.Bit;
     }
 
     void deriveFields(PrecompBlock& p) const

@@ -126,6 +126,8 @@ private slots:
     void classLists();
     void membersOnClosingLines_data();
     void membersOnClosingLines();
+    void listsClosedOnTheirHeaderLine_data();
+    void listsClosedOnTheirHeaderLine();
     void tooManyBonusesAndAbilities();
     void longAndOddNames();
     void namesAsTheRecordHoldsThem_data();
@@ -548,6 +550,36 @@ void TestScanner::membersOnClosingLines()
         QCOMPARE((QList<int>{p.Spell[k], p.MagicType[k]}), e);
     }
     QCOMPARE(s.kept[1].Id, 8);
+}
+
+void TestScanner::listsClosedOnTheirHeaderLine_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // an item's member lines
+    QTest::addColumn<int>("alb");
+    QTest::addColumn<int>("bonusType");
+    QTest::addColumn<int>("spell");
+    QTest::newRow("empty class list") << QByteArrayList{"\"usable_by\": [],", "\"bonus_level\": 50,", "\"realm\": 1,"}
+                                      << 0xFFFF << 0 << 0;
+    QTest::newRow("class id on the header line")
+        << QByteArrayList{"\"usable_by\": [ 2 ],", "\"bonus_level\": 50,", "\"realm\": 1,"} << 1 << 0 << 0;
+    QTest::newRow("empty bonus and ability lists")
+        << QByteArrayList{"\"bonuses\": [],", "\"abilities\": [ ],", "\"usable_by\": [", "1", "],",
+                          "\"bonus_level\": 50,"}
+        << 0x400 << 0 << 0;
+    QTest::newRow("a member on the header lines")
+        << QByteArrayList{"\"bonuses\": [{\"type\": 7}],", "\"abilities\": [{\"spell\": 431}],", "\"bonus_level\": 50,"}
+        << 0xFFFF << 7 << 431;
+}
+
+// A list that closes on its own header line ends there: the item's next lines are its members.
+void TestScanner::listsClosedOnTheirHeaderLine()
+{
+    QFETCH(QByteArrayList, lines);
+    const PrecompBlock p = scanOne(lines);
+    QTEST(p.AlbClasses, "alb");
+    QTEST(p.BonusType[0], "bonusType");
+    QTEST(p.Spell[0], "spell");
+    QCOMPARE(p.BonusLevel, 50);
 }
 
 void TestScanner::tooManyBonusesAndAbilities()
