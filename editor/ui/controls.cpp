@@ -2,7 +2,6 @@
 
 #include "editor/ui/application.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QRadioButton>
@@ -13,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -91,16 +91,19 @@ void FocusFirstControl(QWidget* page)
 
 const QString SuccessorsName = QStringLiteral("qmvFocusSuccessors");
 
-// Rule 14. Qt disables a control that has the focus in this order: marked disabled, the focus moved on to the next
-// control in the tab order (the control's FocusOut), then EnabledChange. The hand-over waits for that last event,
-// once Qt's own move is done.
+// Rule 14. Qt disables a control that has the focus in this order: marked disabled, the window's focus moved on
+// to the next control in the tab order, then EnabledChange. The window reports each move of its focus, also
+// while it is not the active window (after a file dialog, say), when the control gets no FocusOut; a move away
+// from the control while it is already disabled is one that its disabling made. The hand-over waits for
+// EnabledChange, once Qt's own move is done.
 class FocusSuccessors : public QObject
 {
 public:
-    explicit FocusSuccessors(QWidget* control) : QObject(control)
+    explicit FocusSuccessors(QWidget* control) : QObject(control), m_control(control)
     {
         setObjectName(SuccessorsName);
         control->installEventFilter(this);
+        watchWindow();
     }
 
     void setSuccessors(const QList<QWidget*>& successors)
@@ -111,15 +114,14 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        const auto* control = static_cast<const QWidget*>(watched);
-        if (event->type() == QEvent::FocusOut && !control->isEnabled()) {
-            m_focusLostToDisabling = true;
+        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+            watchWindow();
         } else if (event->type() == QEvent::EnabledChange && std::exchange(m_focusLostToDisabling, false) &&
-                   !control->isEnabled()) {
+                   !m_control->isEnabled()) {
             for (const QPointer<QWidget>& successor : std::as_const(m_successors)) {
-                if (successor && TakesTabFocus(successor)) {
+                if (successor && successor->window() == m_control->window() && TakesTabFocus(successor)) {
                     HandFocusTo(successor);
                     break;
                 }
@@ -129,7 +131,27 @@ protected:
     }
 
 private:
+    // The window's reports of its focus, from the window the control stands in now (it has one once shown).
+    void watchWindow()
+    {
+        QWindow* window = m_control->window()->windowHandle();
+        if (!window || window == m_window)
+            return;
+        disconnect(m_watch);
+        m_window = window;
+        m_hasFocus = m_control->window()->focusWidget() == m_control;
+        m_watch = connect(window, &QWindow::focusObjectChanged, this, [this](QObject* focus) {
+            if (m_hasFocus && focus != m_control && !m_control->isEnabled())
+                m_focusLostToDisabling = true;
+            m_hasFocus = focus == m_control;
+        });
+    }
+
+    QWidget* m_control;
     QList<QPointer<QWidget>> m_successors;
+    QPointer<QWindow> m_window;
+    QMetaObject::Connection m_watch;
+    bool m_hasFocus = false;
     bool m_focusLostToDisabling = false;
 };
 
@@ -193,7 +215,8 @@ void PageControl::setActivePage(Page* page)
     if (index < 0 || index == currentIndex())
         return;
     Page* old = activePage();
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's focus, whether or not it is the active window (as it is not yet right after a dialog).
+    const QWidget* focus = window()->focusWidget();
     const bool focusLeaves = old && focus && old->isAncestorOf(focus);
     {
         CodeChange change(m_codeChange);

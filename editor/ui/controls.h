@@ -26,12 +26,14 @@
 // 13. An ElidingButton shows its caption whole when it fits, and while it is hidden (it has no width of its own
 //     then). Otherwise the caption's head stays whole and the rest is cut in its middle with "…", so that both
 //     its start and its end show. The caption is plain text: an "&" in it shows as itself.
-// 14. A control that has the focus and is disabled hands the focus to the first of its successors
+// 14. A control that has its window's focus and is disabled hands the focus to the first of its successors
 //     (SetFocusSuccessors) that is enabled, shown and takes Tab focus, not to the next control in the tab order,
-//     which may be a button that empties or resets something without a question. With no such successor Qt's
-//     choice stands; a control disabled without the focus moves nothing.
-// 15. PageControl::setActivePage, while the focus is on the page it replaces, gives the focus to the new page's
-//     first control in the tab order, never to the control that page had when it was left (its Reset Item, say).
+//     which may be a button that empties or resets something without a question. This holds also while the
+//     window is not the active one (right after a dialog). With no such successor Qt's choice stands; a control
+//     disabled without the focus moves nothing.
+// 15. PageControl::setActivePage, while the window's focus is on the page it replaces (the window active or
+//     not), gives the focus to the new page's first control in the tab order, never to the control that page
+//     had when it was left (its Reset Item, say).
 #pragma once
 
 #include <QButtonGroup>

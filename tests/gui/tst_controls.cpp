@@ -521,12 +521,15 @@ void TestControls::disabledControlHandsFocusOn_data()
     QTest::addColumn<QString>("unusable"); // what keeps the first successor from taking the focus
     QTest::addColumn<bool>("secondHidden");
     QTest::addColumn<QString>("expected"); // the focus afterwards
-    QTest::newRow("to the first successor") << true << "" << false << "first";
-    QTest::newRow("past a disabled one") << true << "disabled" << false << "second";
-    QTest::newRow("past one that takes no Tab focus") << true << "no tab focus" << false << "second";
-    QTest::newRow("past a deleted one") << true << "deleted" << false << "second";
-    QTest::newRow("none can take it: Qt's choice") << true << "disabled" << true << "empty";
-    QTest::newRow("without the focus: nothing moves") << false << "" << false << "other";
+    QTest::addColumn<bool>("inactive");    // another window is active meanwhile (a dialog)
+    QTest::newRow("to the first successor") << true << "" << false << "first" << false;
+    QTest::newRow("past a disabled one") << true << "disabled" << false << "second" << false;
+    QTest::newRow("past one that takes no Tab focus") << true << "no tab focus" << false << "second" << false;
+    QTest::newRow("past a deleted one") << true << "deleted" << false << "second" << false;
+    QTest::newRow("none can take it: Qt's choice") << true << "disabled" << true << "empty" << false;
+    QTest::newRow("without the focus: nothing moves") << false << "" << false << "other" << false;
+    QTest::newRow("window inactive: to the first successor") << true << "" << false << "first" << true;
+    QTest::newRow("window inactive, without the focus") << false << "" << false << "other" << true;
 }
 
 void TestControls::disabledControlHandsFocusOn()
@@ -535,6 +538,7 @@ void TestControls::disabledControlHandsFocusOn()
     QFETCH(QString, unusable);
     QFETCH(bool, secondHidden);
     QFETCH(QString, expected);
+    QFETCH(bool, inactive);
     // In tab order: other, edit, then the button next to it that empties a list without a question.
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -564,12 +568,24 @@ void TestControls::disabledControlHandsFocusOn()
         delete first;
     second->setVisible(!secondHidden);
     (focused ? static_cast<QWidget*>(edit) : other)->setFocus(Qt::TabFocusReason);
+    QWidget dialog;
+    if (inactive) {
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
     edit->setEnabled(false);
-    QVERIFY(QApplication::focusWidget());
-    QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+    QVERIFY(window.focusWidget());
+    QCOMPARE(window.focusWidget()->objectName(), expected);
     // Enabled and disabled again without the focus: it stays.
     edit->setEnabled(true);
     edit->setEnabled(false);
+    QCOMPARE(window.focusWidget()->objectName(), expected);
+    if (inactive) {
+        dialog.hide();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
     QCOMPARE(QApplication::focusWidget()->objectName(), expected);
 }
 

@@ -92,6 +92,8 @@ private slots:
     void gemAnalysisBySlotCount();
     void gemMovesKeepFocusOffEmptyAndReset_data();
     void gemMovesKeepFocusOffEmptyAndReset();
+    void loadAfterADialogKeepsFocusOffReset_data();
+    void loadAfterADialogKeepsFocusOffReset();
 
 private:
     std::unique_ptr<QmvMain> Start(const TemplateBlock& t);
@@ -841,6 +843,64 @@ void TestItemPages::gemMovesKeepFocusOffEmptyAndReset()
     if (auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget()))
         box->hidePopup();
     QCOMPARE(rich::Bytes(tmpl), moved);
+}
+
+void TestItemPages::loadAfterADialogKeepsFocusOffReset_data()
+{
+    QTest::addColumn<QString>("focused"); // the control that has the focus on the Spellcraft page
+    QTest::addColumn<int>("source");      // slot 0's source in the template loaded
+    QTest::addColumn<QString>("focus");   // the window's focus after the load
+    // Slot 0 is a manual item: the load brings the Manual Edit page to the front, which was left on Reset Item.
+    QTest::newRow("Manual Edit page left on Reset Item") << "scItemName" << int(SourceManual) << "manItemName";
+    // Slot 0 is spellcrafted and the template has no omnicraft gems: the pick list empties under the focus.
+    QTest::newRow("pick list emptied") << "scOmniList" << int(SourceCrafted) << "scArch1";
+}
+
+// A load runs while the window is not yet active again after the file dialog: the focus rules hold all the
+// same, and once the window is active Space acts on neither Reset Item.
+void TestItemPages::loadAfterADialogKeepsFocusOffReset()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, source);
+    QFETCH(QString, focus);
+    auto t = rich::Template();
+    auto w = Start(*t);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Show(*w, Manual(*w), 1);
+    Manual(*w)->manResetItem->setFocus(Qt::TabFocusReason);
+    Show(*w, Craft(*w), 2);
+    Find<QWidget>(w.get(), focused)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+
+    auto loaded = rich::Template();
+    loaded->SlotSource[0] = static_cast<std::uint8_t>(source);
+    for (StatBonus& g : loaded->OmniGems)
+        g = StatBonus{};
+    const QString path = m_home->path() + QStringLiteral("/loaded.qmvtemp");
+    QVERIFY(rich::Write(path, *loaded));
+    QWidget dialog; // stands for the file dialog, which leaves another window active
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    w->State().TemplateChanged = false;
+    dialogs::QueueFileName(path);
+    Choose(*w, "menLoadTemplate");
+    QVERIFY(dialogs::AskedSoFar().isEmpty());
+    QVERIFY(w->focusWidget());
+    QCOMPARE(w->focusWidget()->objectName(), focus);
+
+    dialog.hide();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    const TemplateBlock before = w->State().CurrentTemplate;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget()))
+        box->hidePopup();
+    TemplateBlock after = w->State().CurrentTemplate;
+    after.ManualItems[0].Name = before.ManualItems[0].Name; // the blank typed into the name box
+    QCOMPARE(rich::Bytes(after), rich::Bytes(before));
 }
 
 int main(int argc, char** argv)
