@@ -54,13 +54,13 @@ bool SingleInstance::tryAcquire()
         // Opened without waiting and looked at before it is used: a pipe in its place would otherwise freeze
         // the start. Never read, so opened for writing only: a pipe nobody reads fails at once. Never through a
         // link, and never a file with other names: the lock file is emptied and written, and a file it led to
-        // is someone else's.
+        // is someone else's. (A file with no name left is one that its copy removed meanwhile: tried again.)
         const int fd =
             ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
         if (fd < 0)
             return true;
         struct stat opened;
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) {
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink > 1) {
             ::close(fd);
             return true;
         }
