@@ -26,7 +26,14 @@ std::pair<QByteArray, QByteArray> SplitLast(const QByteArray& path)
     return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-// The folder with every link in it resolved; as written when it cannot be (the save then fails on it).
+// Whether the bytes of a path survive as a QString, which the save file is made from.
+bool Representable(const QByteArray& path)
+{
+    return QFile::encodeName(QFile::decodeName(path)) == path;
+}
+
+// The folder with every link in it resolved; as written when it cannot be (the save then fails on it), or when
+// its real name is not valid text in the system's encoding.
 QByteArray RealFolder(const QByteArray& folder)
 {
     char* real = ::realpath(folder.constData(), nullptr);
@@ -34,7 +41,7 @@ QByteArray RealFolder(const QByteArray& folder)
         return folder;
     QByteArray out(real);
     ::free(real);
-    return out;
+    return Representable(out) ? out : folder;
 }
 
 QByteArray Joined(const QByteArray& folder, const QByteArray& name)
@@ -50,20 +57,26 @@ QByteArray Joined(const QByteArray& folder, const QByteArray& name)
 QString FinalTarget(const QString& path, const QString& what)
 {
     QByteArray p = QFile::encodeName(path);
+    // The end of the chain: the file's own folder resolved too. A name that a QString cannot hold would make the
+    // save file elsewhere.
+    const auto target = [&] {
+        const auto [folder, name] = SplitLast(p);
+        if (!name.isEmpty() && name != "." && name != "..")
+            p = Joined(RealFolder(folder), name);
+        if (!Representable(p))
+            throw WriteFailure(what, path, QStringLiteral("its links lead to a file name that is not valid text"));
+        return QFile::decodeName(p);
+    };
     for (int depth = 0; depth <= 40; ++depth) {
         struct stat info;
-        if (::lstat(p.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            const auto [folder, name] = SplitLast(p);
-            if (name.isEmpty() || name == "." || name == "..")
-                return QFile::decodeName(p);
-            return QFile::decodeName(Joined(RealFolder(folder), name));
-        }
+        if (::lstat(p.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target();
         QByteArray text(info.st_size > 0 ? info.st_size + 1 : 256, Qt::Uninitialized);
         ssize_t length = 0;
         while ((length = ::readlink(p.constData(), text.data(), static_cast<size_t>(text.size()))) >= text.size())
             text.resize(text.size() * 2); // the link changed since its size was read
         if (length < 0)
-            return QFile::decodeName(p); // gone meanwhile: the checks and the save report what is there
+            return target(); // gone meanwhile: the checks and the save report what is there
         text.truncate(length);
         p = text.startsWith('/') ? text : Joined(RealFolder(SplitLast(p).first), text);
     }

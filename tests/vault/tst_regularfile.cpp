@@ -58,6 +58,7 @@ private slots:
     void saveNeverReplacesAPipeBehindALinkThatFlips();
     void saveThroughLinksGoesWhereReadingLeads_data();
     void saveThroughLinksGoesWhereReadingLeads();
+    void saveThroughALinkToAFolderNamedInOtherBytes();
     void fileNameForName_data();
     void fileNameForName();
 };
@@ -314,6 +315,24 @@ void TestRegularFile::saveThroughLinksGoesWhereReadingLeads()
         QCOMPARE(ReadBack(root + name), "old " + QFile::encodeName(name));
     for (const QString& link : links)
         QVERIFY(QFileInfo(root + link.split(QStringLiteral(" -> "))[0]).isSymLink());
+}
+
+// The real folder's name is not valid UTF-8, which a QString cannot hold: the save goes through the link as
+// written, into that folder, not into a folder of a lookalike name.
+void TestRegularFile::saveThroughALinkToAFolderNamedInOtherBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    QCOMPARE(::mkdir((root + "real\xe9").constData(), 0700), 0);
+    QCOMPARE(::symlink("real\xe9", (root + "link").constData()), 0);
+    WriteWholeFile(dir.filePath(QStringLiteral("link/saved")), "new bytes");
+    QCOMPARE(ReadBack(dir.filePath(QStringLiteral("link/saved"))), QByteArray("new bytes"));
+    struct stat info;
+    QCOMPARE(::stat((root + "real\xe9/saved").constData(), &info), 0);
+    // A link whose own text is such a name cannot be followed by name: refused, nothing written.
+    QCOMPARE(::symlink("real\xe9/other", (root + "odd").constData()), 0);
+    QVERIFY_THROWS_EXCEPTION(FileError, WriteWholeFile(dir.filePath(QStringLiteral("odd")), "new bytes"));
+    QVERIFY(::stat((root + "real\xe9/other").constData(), &info) != 0);
 }
 
 void TestRegularFile::fileNameForName_data()
