@@ -757,8 +757,10 @@ private:
         return intIn(m_lines.line(index), index, what);
     }
 
-    // The value in `text`, a part of line `index` (a list's element before its "]").
-    template <typename What> std::int32_t intIn(QByteArrayView text, qsizetype index, const What& what) const
+    // The value in `text`, a part of line `index` (a list's element before its "]"). Inline: the list readers
+    // call it for every member they read.
+    template <typename What>
+    [[gnu::always_inline]] std::int32_t intIn(QByteArrayView text, qsizetype index, const What& what) const
     {
         std::int32_t v = 0;
         if (!readInt(text, v))
@@ -836,18 +838,29 @@ private:
         if (m == UsableBy) {
             setClass(p, intIn(element, header, QStringLiteral("a class id")));
         } else if (m == Bonuses) {
-            std::int32_t* const fields[] = {&p.BonusType[0], &p.BonusValue[0], &p.BonusId[0], &p.BonusReq[0]};
             const int k = memberOf(element, header, BonusMembers, 0, value);
             if (k >= 0)
-                *fields[k] = value;
+                storeBonus(p, 0, static_cast<std::size_t>(k), value);
         } else {
             const int k = memberOf(element, header, AbilityMembers, 0, value);
-            if (k == 0)
-                p.Spell[0] = value;
-            else if (k == 1)
-                p.MagicType[0] = static_cast<std::uint8_t>(value);
+            if (k >= 0)
+                storeAbility(p, 0, static_cast<std::size_t>(k), value);
         }
         return true;
+    }
+
+    // Member m of entry e.
+    static void storeBonus(PrecompBlock& p, std::size_t e, std::size_t m, std::int32_t value)
+    {
+        (m == 0 ? p.BonusType : m == 1 ? p.BonusValue : m == 2 ? p.BonusId : p.BonusReq)[e] = value;
+    }
+
+    static void storeAbility(PrecompBlock& p, std::size_t e, std::size_t m, std::int32_t value)
+    {
+        if (m == 0)
+            p.Spell[e] = value;
+        else
+            p.MagicType[e] = static_cast<std::uint8_t>(value); // the low 8 bits
     }
 
     LineKind kindOf(QByteArrayView element) const
@@ -990,71 +1003,29 @@ private:
         return memberOf(closingElement(l), l, members, from, value);
     }
 
-    // Reads entry e of a bonus list from line l on: its members, each on the line after the one before, and
-    // the "}" that ends it. Returns false once the list has ended.
-    bool bonusEntry(PrecompBlock& p, qsizetype& l, qsizetype header, std::size_t e, int& k)
+    // Reads entry e of a list from line l on: its members, each on the line after the one before, handed to
+    // `store` with their index, and the "}" that ends it, which counts k on. Returns false once the list has
+    // ended.
+    template <std::size_t N, typename Store>
+    bool readEntry(qsizetype& l, qsizetype header, const EntryMember (&members)[N], std::size_t e, int& k,
+                   const Store& store)
     {
-        const auto close = [&](std::size_t from) {
-            std::int32_t* const fields[] = {&p.BonusType[e], &p.BonusValue[e], &p.BonusId[e], &p.BonusReq[e]};
-            std::int32_t value = 0;
-            const int m = closingMember(l, BonusMembers, from, value);
-            if (m >= 0)
-                *fields[m] = value;
-            return false;
-        };
         LineKind kd = listLine(l, header);
-        if (kd & HasBracket)
-            return close(0);
-        if (kd & HasType) {
-            p.BonusType[e] = intAt(l, QStringLiteral("\"type\""));
-            if ((kd = listLine(++l, header)) & HasBracket)
-                return close(1);
-        }
-        if (kd & HasValue) {
-            p.BonusValue[e] = intAt(l, QStringLiteral("\"value\""));
-            if ((kd = listLine(++l, header)) & HasBracket)
-                return close(2);
-        }
-        if (kd & HasId) {
-            p.BonusId[e] = intAt(l, QStringLiteral("\"id\""));
-            if ((kd = listLine(++l, header)) & HasBracket)
-                return close(3);
-        }
-        if (kd & HasRequirement) {
-            p.BonusReq[e] = intAt(l, QStringLiteral("\"requirement_id\""));
-            if ((kd = listLine(++l, header)) & HasBracket)
+        for (std::size_t m = 0; m < N; ++m) {
+            if (kd & HasBracket) {
+                std::int32_t value = 0;
+                const int found = closingMember(l, members, m, value);
+                if (found >= 0)
+                    store(e, static_cast<std::size_t>(found), value);
                 return false;
+            }
+            if (kd & members[m].flag) {
+                store(e, m, intAt(l, members[m].name));
+                kd = listLine(++l, header);
+            }
         }
-        if (kd & HasBrace)
-            ++k;
-        return true;
-    }
-
-    // The same for an ability list.
-    bool abilityEntry(PrecompBlock& p, qsizetype& l, qsizetype header, std::size_t e, int& k)
-    {
-        const auto close = [&](std::size_t from) {
-            std::int32_t value = 0;
-            const int m = closingMember(l, AbilityMembers, from, value);
-            if (m == 0)
-                p.Spell[e] = value;
-            else if (m == 1)
-                p.MagicType[e] = static_cast<std::uint8_t>(value);
+        if (kd & HasBracket) // the element, if any, holds none of the members: the last was read already
             return false;
-        };
-        LineKind kd = listLine(l, header);
-        if (kd & HasBracket)
-            return close(0);
-        if (kd & HasSpell) {
-            p.Spell[e] = intAt(l, QStringLiteral("\"spell\""));
-            if ((kd = listLine(++l, header)) & HasBracket)
-                return close(1);
-        }
-        if (kd & HasMagicType) {
-            p.MagicType[e] = static_cast<std::uint8_t>(intAt(l, QStringLiteral("\"magic_type\"")));
-            if ((kd = listLine(++l, header)) & HasBracket)
-                return false;
-        }
         if (kd & HasBrace)
             ++k;
         return true;
@@ -1070,36 +1041,36 @@ private:
         return !(kd & HasBracket);
     }
 
-    void bonusList(PrecompBlock& p, qsizetype header)
+    // A bonus or ability list: up to `limit` entries, a warning for each line past them.
+    template <std::size_t N, typename Store>
+    void entryList(qsizetype header, const EntryMember (&members)[N], int limit, const QString& caption,
+                   const QString& text, const Store& store)
     {
         int k = 1;
         for (qsizetype l = header + 1;; ++l) {
-            if (k > BonusCount) {
-                if (!warnPastLimit(l, listLine(l, header), QStringLiteral("12 Stat warning"),
-                                   QStringLiteral("Something has more than 12 stats!")))
+            if (k > limit) {
+                if (!warnPastLimit(l, listLine(l, header), caption, text))
                     return;
                 continue;
             }
             l = nextListLine(l); // the lines between change nothing
-            if (!bonusEntry(p, l, header, static_cast<std::size_t>(k - 1), k))
+            if (!readEntry(l, header, members, static_cast<std::size_t>(k - 1), k, store))
                 return;
         }
     }
 
+    void bonusList(PrecompBlock& p, qsizetype header)
+    {
+        entryList(header, BonusMembers, BonusCount, QStringLiteral("12 Stat warning"),
+                  QStringLiteral("Something has more than 12 stats!"),
+                  [&p](std::size_t e, std::size_t m, std::int32_t value) { storeBonus(p, e, m, value); });
+    }
+
     void abilityList(PrecompBlock& p, qsizetype header)
     {
-        int k = 1;
-        for (qsizetype l = header + 1;; ++l) {
-            if (k > AbilityCount) {
-                if (!warnPastLimit(l, listLine(l, header), QStringLiteral("2 proc warning"),
-                                   QStringLiteral("Something has more than 2 procs!")))
-                    return;
-                continue;
-            }
-            l = nextListLine(l); // the lines between change nothing
-            if (!abilityEntry(p, l, header, static_cast<std::size_t>(k - 1), k))
-                return;
-        }
+        entryList(header, AbilityMembers, AbilityCount, QStringLiteral("2 proc warning"),
+                  QStringLiteral("Something has more than 2 procs!"),
+                  [&p](std::size_t e, std::size_t m, std::int32_t value) { storeAbility(p, e, m, value); });
     }
 
     void classList(PrecompBlock& p, qsizetype header)
