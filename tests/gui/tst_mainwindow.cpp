@@ -926,9 +926,7 @@ void TestMainWindow::windowStateFollowsMaxWindow()
 
     // Any write brings a grown window in the normal state back to its minimum size.
     window->resize(1300, 800);
-    auto* kind = Find<DropDownList>(window.get(), "cbReportDetails");
-    kind->setCurrentIndex(3);
-    emit kind->activated(3);
+    Pick(Find<DropDownList>(window.get(), "cbReportDetails"), 3);
     QCOMPARE(window->size(), QSize(1024, 600));
     QVERIFY(IniLines(Ini()).contains(QStringLiteral("RepView=3")));
 
@@ -1117,9 +1115,7 @@ void TestMainWindow::loadWarnsAboutVersion()
 void TestMainWindow::loadMovesDefaultWhenChosen()
 {
     auto window = StartWindow();
-    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
-    startTemp->setCurrentIndex(1);
-    emit startTemp->activated(1);
+    Pick(Find<DropDownList>(window.get(), "cbStartupTemplate"), 1);
     const QString path = m_home->path() + QStringLiteral("/other.qmvtemp");
     WriteTemplateFile(path, DefaultTemplate());
     dialogs::QueueFileName(path);
@@ -1153,9 +1149,7 @@ void TestMainWindow::loadAndSaveAsRefuseNamedPipe()
     // opens it reads that template instead of hanging the test.
     auto window = StartWindow();
     EditorState& state = window->State();
-    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
-    startTemp->setCurrentIndex(1);
-    emit startTemp->activated(1);
+    Pick(Find<DropDownList>(window.get(), "cbStartupTemplate"), 1);
     Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(41);
     state.CurrentSlot = 5;
     QVERIFY(state.TemplateChanged);
@@ -1254,9 +1248,7 @@ void TestMainWindow::saveAsOfADamagedNameProposesAFileName()
     // extension. The name in the file stays as it was.
     auto window = StartWindow();
     EditorState& state = window->State();
-    auto* startTemp = Find<DropDownList>(window.get(), "cbStartupTemplate");
-    startTemp->setCurrentIndex(1);
-    emit startTemp->activated(1);
+    Pick(Find<DropDownList>(window.get(), "cbStartupTemplate"), 1);
     static const char name[] = "Evil\tName\nLine/With/Slash\x81\0end";
     const QByteArray damaged(name, sizeof name - 1);
     TemplateBlock t = DefaultTemplate();
