@@ -1,5 +1,7 @@
 #include "vault/savefile.h"
 
+#include "vault/text.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -121,6 +123,6 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
 
 QString FileNameForName(QString name)
 {
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    name.removeIf(IsControlCharacter);
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }

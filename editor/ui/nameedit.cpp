@@ -96,7 +96,7 @@ private:
         }
         QString entered;
         for (const QChar c : QStringView(input).sliced(head, size - tail - head)) {
-            if (c.category() != QChar::Other_Control && (!m_windows1252 || Storable(c)))
+            if (!IsControlCharacter(c) && (!m_windows1252 || Storable(c)))
                 entered.append(c);
         }
         // What is kept of a longer text that code set may stay, but nothing entered takes the box past the
