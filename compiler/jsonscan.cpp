@@ -241,21 +241,17 @@ std::optional<double> JsonLineFloat(QByteArrayView line)
 
 namespace
 {
-// Calls `found(offset)` for each byte of [data, data + size) that is one of the three given bytes, in order.
-// Sixteen bytes at a time where the machine has SSE2; `limit` is where reading must stop (the end of the
-// file), which may lie past `size`, so a short line is looked at in one step.
-template <typename F>
-inline void forEachByteOf(const char* data, qsizetype size, const char* limit, char a, char b, char c, F&& found)
+// Calls `found(offset)` for each double quote in [data, data + size), in order. Sixteen bytes at a time where
+// the machine has SSE2; `limit` is where reading must stop (the end of the file), which may lie past `size`, so
+// a short line is looked at in one step.
+template <typename F> inline void forEachQuote(const char* data, qsizetype size, const char* limit, F&& found)
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    const __m128i vc = _mm_set1_epi8(c);
+    const __m128i quote = _mm_set1_epi8('"');
     for (; i < size && limit - (data + i) >= 16; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto bits = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
         if (size - i < 16)
             bits &= (1u << (size - i)) - 1;
         while (bits != 0) {
@@ -267,7 +263,7 @@ inline void forEachByteOf(const char* data, qsizetype size, const char* limit, c
     (void)limit;
 #endif
     for (; i < size; ++i)
-        if (data[i] == a || data[i] == b || data[i] == c)
+        if (data[i] == '"')
             found(i);
 }
 } // namespace
@@ -473,121 +469,114 @@ constexpr QByteArrayView MemberPatterns[] = {
     "\"usable_by\": [",
 };
 
-// What a line holds, found in one look at it: the first member pattern in table order, and whether it holds
-// the name pattern, a "]", a "}" and the members that the bonus and ability lists read.
+// What an item's line holds, found in one look at it: the first member pattern in table order, whether it
+// holds the name pattern, and whether it holds more than one member pattern.
 using LineKind = std::uint16_t;
 constexpr LineKind MemberMask = 0x1F;
 constexpr LineKind HasName = 1 << 5;
-constexpr LineKind HasBracket = 1 << 6;
-constexpr LineKind HasBrace = 1 << 7;
-constexpr LineKind HasType = 1 << 8;
-constexpr LineKind HasValue = 1 << 9;
-constexpr LineKind HasId = 1 << 10;
-constexpr LineKind HasRequirement = 1 << 11;
-constexpr LineKind HasSpell = 1 << 12;
-constexpr LineKind HasMagicType = 1 << 13;
-// The lines a bonus or ability list acts on while it takes entries; it passes over every other line.
-constexpr LineKind ListActive =
-    HasBracket | HasBrace | HasType | HasValue | HasId | HasRequirement | HasSpell | HasMagicType;
+constexpr LineKind TwoMembers = 1 << 6;
+// One of the members, or the name member, written with other blanks around its colon ("realm":3): a JSON reading
+// takes it, the patterns would pass it over.
+constexpr LineKind OtherSpacing = 1 << 7;
+constexpr LineKind OtherlySpacedName = 1 << 8; // the same for the name member: an item the scan would not start
 static_assert(UsableBy <= MemberMask);
-
-// What a pattern at this place gives: a member (its table order) or one of the flags.
-struct Found {
-    std::uint8_t member = NoMember;
-    LineKind flag = 0;
-};
 
 inline bool at(QByteArrayView rest, QByteArrayView pattern)
 {
     return rest.size() >= pattern.size() && std::memcmp(rest.data(), pattern.data(), pattern.size()) == 0;
 }
 
-// The patterns that start at a double quote; they differ in their second byte or further on, so at most one
-// matches at any place.
-Found patternAt(QByteArrayView rest)
+// Whether `rest` starts with the name of a member or of the name member, then blanks and a colon, spaced
+// otherwise than its pattern: OtherSpacing, OtherlySpacedName or 0. Looked at only where a quote is followed by
+// such a name's first letter and no pattern matched.
+[[gnu::noinline]] LineKind otherSpacing(QByteArrayView rest)
 {
-    auto member = [](Member m) { return Found{m, 0}; };
+    qsizetype close = 1;
+    while (close < rest.size() && rest[close] != '"')
+        ++close;
+    qsizetype colon = close + 1;
+    while (colon < rest.size() && (rest[colon] == ' ' || rest[colon] == '\t'))
+        ++colon;
+    if (colon >= rest.size() || rest[colon] != ':')
+        return 0;
+    const QByteArrayView name = rest.first(close + 1); // with its quotes
+    if (name == "\"name\"")
+        return OtherlySpacedName; // its pattern would have matched
+    if (colon == close + 1 && colon + 1 < rest.size() && rest[colon + 1] == ' ')
+        return 0; // spaced as the patterns, with another value ("two_handed": 0)
+    for (const QByteArrayView pattern : MemberPatterns)
+        if (pattern.size() > name.size() && pattern[name.size() - 1] == '"' && at(pattern, name))
+            return OtherSpacing;
+    return 0;
+}
+
+// The member that starts at this double quote, if any, or one of the flags HasName, OtherSpacing and
+// OtherlySpacedName. The patterns differ in their second byte or further on, so at most one matches at any place.
+LineKind patternAt(QByteArrayView rest)
+{
     switch (rest.size() > 1 ? rest[1] : 0) {
     case 'a':
         if (at(rest, MemberPatterns[Artifact]))
-            return member(Artifact);
+            return Artifact;
         if (at(rest, MemberPatterns[Absorption]))
-            return member(Absorption);
+            return Absorption;
         if (at(rest, MemberPatterns[Abilities]))
-            return member(Abilities);
+            return Abilities;
         break;
     case 'b':
         if (at(rest, MemberPatterns[BonusLevel]))
-            return member(BonusLevel);
+            return BonusLevel;
         if (at(rest, MemberPatterns[BaseQuality]))
-            return member(BaseQuality);
+            return BaseQuality;
         if (at(rest, MemberPatterns[Bonuses]))
-            return member(Bonuses);
+            return Bonuses;
         break;
     case 'c':
         if (at(rest, MemberPatterns[Category]))
-            return member(Category);
+            return Category;
         if (at(rest, MemberPatterns[ClampedDps]))
-            return member(ClampedDps);
+            return ClampedDps;
         if (at(rest, MemberPatterns[ClampedArmorFactor]))
-            return member(ClampedArmorFactor);
+            return ClampedArmorFactor;
         break;
     case 'd':
         if (at(rest, MemberPatterns[DamageType]))
-            return member(DamageType);
-        break;
-    case 'i':
-        if (at(rest, "\"id\": "))
-            return {NoMember, HasId};
+            return DamageType;
         break;
     case 'l':
         if (at(rest, MemberPatterns[LeftHanded]))
-            return member(LeftHanded);
-        break;
-    case 'm':
-        if (at(rest, "\"magic_type\": "))
-            return {NoMember, HasMagicType};
+            return LeftHanded;
         break;
     case 'n':
         if (at(rest, NamePattern))
-            return {NoMember, HasName};
+            return HasName;
         break;
     case 'r':
         if (at(rest, MemberPatterns[Realm]))
-            return member(Realm);
+            return Realm;
         if (at(rest, MemberPatterns[Range]))
-            return member(Range);
-        if (at(rest, "\"requirement_id\": "))
-            return {NoMember, HasRequirement};
+            return Range;
         break;
     case 's':
         if (at(rest, MemberPatterns[Slot]))
-            return member(Slot);
+            return Slot;
         if (at(rest, MemberPatterns[Speed]))
-            return member(Speed);
+            return Speed;
         if (at(rest, MemberPatterns[ShieldSize]))
-            return member(ShieldSize);
-        if (at(rest, "\"spell\": "))
-            return {NoMember, HasSpell};
+            return ShieldSize;
         break;
     case 't':
         if (at(rest, MemberPatterns[TwoHanded]))
-            return member(TwoHanded);
-        if (at(rest, "\"type\": "))
-            return {NoMember, HasType};
+            return TwoHanded;
         break;
     case 'u':
         if (at(rest, MemberPatterns[UsableBy]))
-            return member(UsableBy);
-        break;
-    case 'v':
-        if (at(rest, "\"value\": "))
-            return {NoMember, HasValue};
+            return UsableBy;
         break;
     default:
-        break;
+        return NoMember;
     }
-    return {};
+    return otherSpacing(rest);
 }
 
 // `limit` is the end of the file: the byte search may look past the line's end, never past the file's. Kept
@@ -596,20 +585,14 @@ Found patternAt(QByteArrayView rest)
 {
     LineKind kind = 0;
     std::uint8_t best = 0xFF;
-    forEachByteOf(line.data(), line.size(), limit, '"', ']', '}', [&](qsizetype i) {
-        switch (line[i]) {
-        case ']':
-            kind |= HasBracket;
-            break;
-        case '}':
-            kind |= HasBrace;
-            break;
-        default: {
-            const Found f = patternAt(line.sliced(i));
-            kind |= f.flag;
-            if (f.member != NoMember && f.member < best)
-                best = f.member;
-        }
+    forEachQuote(line.data(), line.size(), limit, [&](qsizetype i) {
+        const LineKind found = patternAt(line.sliced(i));
+        if (found & ~MemberMask) {
+            kind |= found;
+        } else if (found != NoMember) {
+            if (best != 0xFF)
+                kind |= TwoMembers;
+            best = std::min(best, static_cast<std::uint8_t>(found));
         }
     });
     return static_cast<LineKind>(kind | (best == 0xFF ? LineKind{NoMember} : LineKind{best}));
@@ -636,11 +619,111 @@ QString excerpt(QByteArrayView line)
     return s;
 }
 
+// A whole number as a list holds it, one token: a sign, then digits, within 32 bits.
+bool readIntToken(QByteArrayView t, std::int32_t& out)
+{
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == '-';
+    if (!t.isEmpty() && (t[0] == '-' || t[0] == '+'))
+        ++i;
+    if (i == t.size())
+        return false;
+    std::int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        v = v * 10 + (t[i] - '0');
+        if (v > std::int64_t{1} << 31)
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Up to nine digits and nothing else: the usual class id and entry member value, read in one step.
+inline bool readDigits(QByteArrayView t, std::int32_t& out)
+{
+    if (t.isEmpty() || t.size() > 9)
+        return false;
+    std::int32_t v = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+// Where the text that opens with the double quote at `open` ends: its closing quote, or -1 when the line ends
+// first (JSON keeps no line break in a text).
+qsizetype textEnd(QByteArrayView line, qsizetype open)
+{
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '"')
+            return i;
+    }
+    return -1;
+}
+
+bool isDelimiter(char c)
+{
+    return c == ',' || c == ':' || c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// The entry members that a bonus or ability list stores, in record order.
+constexpr QByteArrayView BonusMembers[] = {"type", "value", "id", "requirement_id"};
+constexpr QByteArrayView AbilityMembers[] = {"spell", "magic_type"};
+
+// The index of `name` in `members`, or -1. Told apart by length first, then compared in full: this runs for
+// most lines of an export.
+template <std::size_t N> int memberIndex(QByteArrayView name, const QByteArrayView (&members)[N])
+{
+    for (std::size_t m = 0; m < N; ++m)
+        if (name.size() == members[m].size() && std::memcmp(name.data(), members[m].data(), name.size()) == 0)
+            return static_cast<int>(m);
+    return -1;
+}
+
+// Where `pattern` ends in `line`, which holds it; the usual line holds nothing else before it.
+qsizetype patternEnd(QByteArrayView line, QByteArrayView pattern)
+{
+    const QByteArrayView t = trimmed(line);
+    if (at(t, pattern))
+        return t.data() - line.data() + pattern.size();
+    const char* const found = std::search(line.begin(), line.end(), pattern.begin(), pattern.end());
+    return found - line.data() + pattern.size();
+}
+
+// Where a list's reading stands: in the list itself, in one of its entries, or inside a value of an entry's
+// member that the record does not hold.
+struct ListState {
+    Member list = NoMember;
+    qsizetype header = 0;
+    bool inEntry = false;
+    enum : std::uint8_t { Key, Colon, Value } expect = Key; // in an entry
+    int member = -1;                                        // whose value comes next; -1 for one not stored
+    int entries = 0;                                        // entries begun
+    qsizetype limitLine = -1;                               // where the last entry within the limit ended
+    std::string nest;                                       // the brackets open inside a member's value
+    qsizetype closeLine = -1;
+    qsizetype closeAt = -1; // the list's "]" on its closing line
+};
+
+constexpr QLatin1String
+    SpacedAsThePatterns("a member's name in double quotes, a colon and one blank before its value, as in \"realm\": 1");
+
 class Scanner
 {
 public:
     Scanner(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks)
-        : m_lines(lines), m_source(QFileInfo(sourceName).fileName()), m_hooks(hooks), m_n(lines.lineCount())
+        : m_lines(lines), m_source(QFileInfo(sourceName).fileName()), m_hooks(hooks), m_n(lines.lineCount()),
+          m_limit(lines.bytes().data() + lines.bytes().size())
     {
         if (m_source.isEmpty())
             m_source = sourceName;
@@ -667,36 +750,24 @@ public:
         return runChecked();
     }
 
-    // The pass over an export whose checks have run.
+    // The pass over an export whose checks have run. Each line is looked at once: an item's scan ends at the
+    // next item's name line and hands it on.
     int runChecked()
     {
-        m_kinds.resize(static_cast<std::size_t>(m_n));
-        for (qsizetype i = 0; i < m_n;)
-            i = hasName(i) ? scanItem(i) : i + 1;
+        qsizetype i = 0;
+        LineKind k = 0;
+        while (i < m_n && !((k = kind(i)) & HasName)) {
+            if (k & OtherlySpacedName)
+                refuse(i, SpacedAsThePatterns);
+            ++i;
+        }
+        while (i < m_n)
+            i = scanItem(i, k);
         return m_kept;
     }
 
 private:
-    bool hasName(qsizetype i) { return (kind(i) & HasName) != 0; }
-    std::uint8_t member(qsizetype i) { return static_cast<std::uint8_t>(kind(i) & MemberMask); }
-    LineKind kind(qsizetype i)
-    {
-        if (i >= m_classified)
-            classifyTo(i);
-        return m_kinds[static_cast<std::size_t>(i)];
-    }
-
-    // Lines are classified a block ahead of the scan, so that the scan finds them still in the cache. Out of
-    // line, so that each look at a line's kind stays a compare and a load.
-    [[gnu::noinline]] void classifyTo(qsizetype i)
-    {
-        constexpr qsizetype Block = 4096;
-        const QByteArrayView all = m_lines.bytes();
-        const qsizetype to = std::min(m_n, std::max(i + 1, m_classified + Block));
-        for (qsizetype l = m_classified; l < to; ++l)
-            m_kinds[static_cast<std::size_t>(l)] = classify(m_lines.line(l), all.data() + all.size());
-        m_classified = to;
-    }
+    LineKind kind(qsizetype i) const { return classify(m_lines.line(i), m_limit); }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
     // damaged inside leaves some open, and would otherwise lose items without a word.
@@ -712,60 +783,23 @@ private:
                        .arg(excerpt(m_lines.line(last))));
     }
 
-    // The next line on or after `l` that a bonus or ability list acts on. A list passes over the lines between
-    // at once. Long runs of such lines are rare (one "{" per entry is the usual run), so the table of
-    // distances that keeps many list headers before one "]" from rescanning the same lines is built only once
-    // a long run is met.
-    qsizetype nextListLine(qsizetype l)
-    {
-        constexpr qsizetype ShortRun = 64;
-        const qsizetype start = l;
-        if (m_toListLine.empty()) {
-            while (l < m_n && !(kind(l) & ListActive) && l - start < ShortRun)
-                ++l;
-            if (l - start < ShortRun)
-                return l;
-            findListLines();
-        }
-        while (l < m_n && !(kind(l) & ListActive))
-            l += m_toListLine[static_cast<std::size_t>(l)];
-        return l;
-    }
-
-    // For each line, how far on the next line that a list acts on lies (held at its largest when further).
-    void findListLines()
-    {
-        classifyTo(m_n - 1);
-        m_toListLine.resize(static_cast<std::size_t>(m_n));
-        qsizetype next = m_n;
-        for (qsizetype i = m_n - 1; i >= 0; --i) {
-            if (kind(i) & ListActive)
-                next = i;
-            m_toListLine[static_cast<std::size_t>(i)] =
-                static_cast<std::uint32_t>(std::min<qsizetype>(next - i, std::numeric_limits<std::uint32_t>::max()));
-        }
-    }
-
     [[noreturn]] void fail(qsizetype index, const QString& what) const
     {
         throw ExportError(QStringLiteral("%1, line %2: %3").arg(m_source, QString::number(index + 1), what));
     }
 
+    // Line `index` is not what the export's layout lets it be: says what was expected there.
+    [[noreturn]] void refuse(qsizetype index, const QString& expected) const
+    {
+        fail(index, QStringLiteral("expected %1, found \"%2\"").arg(expected, excerpt(m_lines.line(index))));
+    }
+
     // `what` names the value in the message; it is a member or a text, built only when a value is refused.
     template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
     {
-        return intIn(m_lines.line(index), index, what);
-    }
-
-    // The value in `text`, a part of line `index` (a list's element before its "]"). Inline: the list readers
-    // call it for every member they read.
-    template <typename What>
-    [[gnu::always_inline]] std::int32_t intIn(QByteArrayView text, qsizetype index, const What& what) const
-    {
         std::int32_t v = 0;
-        if (!readInt(text, v))
-            fail(index, QStringLiteral("expected %1 (a whole number), found \"%2\"")
-                            .arg(nameOf(what), excerpt(m_lines.line(index))));
+        if (!readInt(m_lines.line(index), v))
+            refuse(index, wholeNumber(what));
         return v;
     }
 
@@ -773,16 +807,14 @@ private:
     {
         const auto v = JsonLineFloat(m_lines.line(index));
         if (!v)
-            fail(index, QStringLiteral("expected %1 (a decimal number), found \"%2\"")
-                            .arg(memberName(m), excerpt(m_lines.line(index))));
+            refuse(index, QStringLiteral("%1 (a decimal number)").arg(memberName(m)));
         return *v;
     }
 
     std::uint8_t byteAt(qsizetype index, Member m) const { return static_cast<std::uint8_t>(intAt(index, m)); }
 
-    static QString nameOf(Member m) { return memberName(m); }
-    static const QString& nameOf(const QString& text) { return text; }
-    static QString nameOf(const char* text) { return QString::fromLatin1(text); }
+    static QString wholeNumber(Member m) { return wholeNumber(memberName(m)); }
+    static QString wholeNumber(const QString& what) { return what + QStringLiteral(" (a whole number)"); }
 
     static QString memberName(Member m)
     {
@@ -790,100 +822,34 @@ private:
         return QString::fromLatin1(p.sliced(0, p.indexOf(':')));
     }
 
-    // The kind of a list's line; a list that runs past the last line was never closed.
-    LineKind listLine(qsizetype index, qsizetype header)
-    {
-        if (index >= m_n)
-            fail(header, QStringLiteral("the list %1 opened here is not closed; expected a line with \"]\" "
-                                        "before the end of the file")
-                             .arg(excerpt(m_lines.line(header))));
-        return kind(index);
-    }
-
-    // A list ends at its first line holding "]". When that line has an element before its "]" (a class id, an
-    // entry's member), the element is handled first, as the line's only content; the blanks, "}" and "," that
-    // close an entry around the "]" are no element. Empty when the line holds none, or when a "[" before the
-    // "]" shows that it closes a list of its own ("abilities": [],).
-    QByteArrayView closingElement(qsizetype index) const
-    {
-        const QByteArrayView line = m_lines.line(index);
-        return elementOf(line.first(line.indexOf(']')));
-    }
-
-    static QByteArrayView elementOf(QByteArrayView beforeBracket)
-    {
-        qsizetype end = beforeBracket.size();
-        while (end > 0 && (isBlank(beforeBracket[end - 1]) || beforeBracket[end - 1] == '}' ||
-                           beforeBracket[end - 1] == ','))
-            --end;
-        const QByteArrayView element = trimmed(beforeBracket.first(end));
-        return element.contains('[') ? QByteArrayView() : element;
-    }
-
-    // A list that closes on its own header line ("bonuses": [], "usable_by": [2],) ends there, its element read:
-    // the lines after it are the item's, not the list's. False for a list that runs on to later lines.
-    bool oneLineList(PrecompBlock& p, qsizetype header, Member m)
-    {
-        if (!(kind(header) & HasBracket))
-            return false;
-        const QByteArrayView line = m_lines.line(header);
-        const qsizetype open = line.indexOf(MemberPatterns[m]) + MemberPatterns[m].size();
-        const qsizetype close = line.indexOf(']', open);
-        if (close < 0)
-            return false;
-        const QByteArrayView element = elementOf(line.sliced(open, close - open));
-        if (element.isEmpty())
-            return true;
-        std::int32_t value = 0;
-        if (m == UsableBy) {
-            setClass(p, intIn(element, header, QStringLiteral("a class id")));
-        } else if (m == Bonuses) {
-            const int k = memberOf(element, header, BonusMembers, 0, value);
-            if (k >= 0)
-                storeBonus(p, 0, static_cast<std::size_t>(k), value);
-        } else {
-            const int k = memberOf(element, header, AbilityMembers, 0, value);
-            if (k >= 0)
-                storeAbility(p, 0, static_cast<std::size_t>(k), value);
-        }
-        return true;
-    }
-
-    // Member m of entry e.
-    static void storeBonus(PrecompBlock& p, std::size_t e, std::size_t m, std::int32_t value)
-    {
-        (m == 0 ? p.BonusType : m == 1 ? p.BonusValue : m == 2 ? p.BonusId : p.BonusReq)[e] = value;
-    }
-
-    static void storeAbility(PrecompBlock& p, std::size_t e, std::size_t m, std::int32_t value)
-    {
-        if (m == 0)
-            p.Spell[e] = value;
-        else
-            p.MagicType[e] = static_cast<std::uint8_t>(value); // the low 8 bits
-    }
-
-    LineKind kindOf(QByteArrayView element) const
-    {
-        const QByteArrayView all = m_lines.bytes();
-        return classify(element, all.data() + all.size());
-    }
-
-    // Returns the line where the item's members end: the next name line, or the last line.
-    qsizetype scanItem(qsizetype i)
+    // The item whose name is on line i, of kind `nameKind`. Returns the next item's name line, its kind in
+    // `nameKind`, or the line count when no item follows.
+    qsizetype scanItem(qsizetype i, LineKind& nameKind)
     {
         PrecompBlock p = blankRecord();
         ++m_seq;
         m_dpsLine = -1;
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
+        // The name line is read for the name alone: a member beside it would be passed over.
+        if (nameKind & (MemberMask | OtherSpacing | OtherlySpacedName))
+            refuse(i, QStringLiteral("one member per line"));
         readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
 
-        // The last line of the file never takes part.
-        qsizetype j = i + 1;
-        for (; j < m_n - 1 && !hasName(j); ++j)
-            if (member(j) != NoMember) // most lines; a test here costs less than the jump through the switch
-                applyMember(p, j);
+        // The last line of the file never takes part as a member line; a list may close on it.
+        qsizetype next = m_n;
+        for (qsizetype j = i + 1; j < m_n; ++j) {
+            const LineKind k = kind(j);
+            if (k & HasName) {
+                next = j;
+                nameKind = k;
+                break;
+            }
+            if (j == m_n - 1)
+                break;
+            if (k & (MemberMask | OtherSpacing | OtherlySpacedName))
+                j = applyMember(p, j, k);
+        }
 
         deriveFields(p);
         if (m_hooks.pumpEvents)
@@ -893,12 +859,18 @@ private:
             if (m_hooks.kept)
                 m_hooks.kept(p);
         }
-        return j;
+        return next;
     }
 
-    void applyMember(PrecompBlock& p, qsizetype j)
+    // Applies the member of line j; returns the member's last line, where a list closes.
+    qsizetype applyMember(PrecompBlock& p, qsizetype j, LineKind k)
     {
-        const auto m = static_cast<Member>(member(j));
+        // Only the first member in table order would act: another one beside it would be lost.
+        if (k & TwoMembers)
+            refuse(j, QStringLiteral("one member per line"));
+        if (k & (OtherSpacing | OtherlySpacedName))
+            refuse(j, SpacedAsThePatterns);
+        const auto m = static_cast<Member>(k & MemberMask);
         switch (m) {
         case NoMember:
             break;
@@ -950,18 +922,11 @@ private:
             p.LeftHanded = 1;
             break;
         case Bonuses:
-            if (!oneLineList(p, j, m))
-                bonusList(p, j);
-            break;
         case Abilities:
-            if (!oneLineList(p, j, m))
-                abilityList(p, j);
-            break;
         case UsableBy:
-            if (!oneLineList(p, j, m))
-                classList(p, j);
-            break;
+            return readList(p, j, m);
         }
+        return j;
     }
 
     void warn(const QString& caption, const QString& text) const
@@ -970,120 +935,296 @@ private:
             m_hooks.warning(caption, text);
     }
 
-    // An entry's members, in the order a list reads them, each on the line after the one before.
-    struct EntryMember {
-        LineKind flag;
-        const char* name;
-    };
-    static constexpr EntryMember BonusMembers[] = {
-        {HasType, "\"type\""}, {HasValue, "\"value\""}, {HasId, "\"id\""}, {HasRequirement, "\"requirement_id\""}};
-    static constexpr EntryMember AbilityMembers[] = {{HasSpell, "\"spell\""}, {HasMagicType, "\"magic_type\""}};
-
-    // The index of the first of members[from..] that `element`, of line `l`, holds, its value read into `value`;
-    // -1 for none. Out of line, as few lists close on a member.
-    template <std::size_t N>
-    [[gnu::noinline]] int memberOf(QByteArrayView element, qsizetype l, const EntryMember (&members)[N],
-                                   std::size_t from, std::int32_t& value)
+    // Lists. A list is read by its structure, from the "[" of its header to the "]" that closes it: class ids,
+    // or entries whose members are taken by name. Brackets and braces inside a text are no structure, and
+    // members that the record does not hold are passed over whole, whatever they hold. What the structure
+    // cannot be read as is refused at its line. Lines in the usual layout (one element or member a line) are
+    // read in one step each; any other line is read token by token.
+    qsizetype readList(PrecompBlock& p, qsizetype header, Member m)
     {
-        if (element.isEmpty())
-            return -1;
-        const LineKind k = kindOf(element);
-        for (std::size_t m = from; m < N; ++m)
-            if (k & members[m].flag) {
-                value = intIn(element, l, members[m].name);
-                return static_cast<int>(m);
-            }
-        return -1;
-    }
-
-    // The list has reached closing line `l` within an entry, members[from] the next member to look for.
-    template <std::size_t N>
-    int closingMember(qsizetype l, const EntryMember (&members)[N], std::size_t from, std::int32_t& value)
-    {
-        return memberOf(closingElement(l), l, members, from, value);
-    }
-
-    // Reads entry e of a list from line l on: its members, each on the line after the one before, handed to
-    // `store` with their index, and the "}" that ends it, which counts k on. Returns false once the list has
-    // ended.
-    template <std::size_t N, typename Store>
-    bool readEntry(qsizetype& l, qsizetype header, const EntryMember (&members)[N], std::size_t e, int& k,
-                   const Store& store)
-    {
-        LineKind kd = listLine(l, header);
-        for (std::size_t m = 0; m < N; ++m) {
-            if (kd & HasBracket) {
-                std::int32_t value = 0;
-                const int found = closingMember(l, members, m, value);
-                if (found >= 0)
-                    store(e, static_cast<std::size_t>(found), value);
-                return false;
-            }
-            if (kd & members[m].flag) {
-                store(e, m, intAt(l, members[m].name));
-                kd = listLine(++l, header);
+        ListState s;
+        s.list = m;
+        s.header = header;
+        const QByteArrayView first = m_lines.line(header);
+        const qsizetype open = patternEnd(first, MemberPatterns[m]);
+        if (!listPart(p, s, header, first, open)) {
+            for (qsizetype l = header + 1;; ++l) {
+                if (l >= m_n)
+                    fail(header, QStringLiteral("the list %1 opened here is not closed; expected a line with \"]\" "
+                                                "before the end of the file")
+                                     .arg(excerpt(first)));
+                if (listLine(p, s, l))
+                    break;
             }
         }
-        if (kd & HasBracket) // the element, if any, holds none of the members: the last was read already
+        endList(s);
+        return s.closeLine;
+    }
+
+    int limitOf(const ListState& s) const
+    {
+        return s.list == Bonuses ? BonusCount : s.list == Abilities ? AbilityCount : 0;
+    }
+
+    // Reads line l of a list; true when the list closed on it.
+    bool listLine(PrecompBlock& p, ListState& s, qsizetype l)
+    {
+        const QByteArrayView line = m_lines.line(l);
+        const QByteArrayView t = trimmed(line);
+        if (t.isEmpty())
             return false;
-        if (kd & HasBrace)
-            ++k;
+        const QByteArrayView u = t.size() > 1 && t.back() == ',' ? t.chopped(1) : t; // a separator changes nothing
+        if (s.nest.empty()) {
+            if (u.size() == 1) {
+                if (u[0] == ']' && !s.inEntry) {
+                    s.closeLine = l;
+                    s.closeAt = u.data() - line.data();
+                    return true;
+                }
+                if (u[0] == '{' && !s.inEntry && s.list != UsableBy) {
+                    beginEntry(s);
+                    return false;
+                }
+                if (u[0] == '}' && s.inEntry && s.expect == ListState::Key) {
+                    endEntry(s, l);
+                    return false;
+                }
+            }
+            std::int32_t v = 0;
+            if (!s.inEntry && s.list == UsableBy && readDigits(u, v)) {
+                setClass(p, v);
+                return false;
+            }
+            if (s.inEntry && s.expect == ListState::Key && plainMember(p, s, l, u))
+                return false;
+        }
+        return listPart(p, s, l, line, 0);
+    }
+
+    // An entry's member line in the usual form, "name": digits; false for any other form.
+    bool plainMember(PrecompBlock& p, ListState& s, qsizetype l, QByteArrayView u)
+    {
+        if (u[0] != '"')
+            return false;
+        qsizetype close = 1; // member names are short: a plain loop beats a call
+        while (close < u.size() && u[close] != '"')
+            ++close;
+        std::int32_t v = 0;
+        if (close == u.size() || u.size() < close + 4 || u[close + 1] != ':' || u[close + 2] != ' ' ||
+            !readDigits(u.sliced(close + 3), v))
+            return false;
+        const QByteArrayView name = u.sliced(1, close - 1);
+        if (name == "name")
+            return false; // refused token by token, with the list's header
+        memberName(s, l, name);
+        storeMember(p, s, v);
         return true;
     }
 
-    // Past its limit a list warns once for each line it would handle: a closing line only when it holds an
-    // element. Returns false once the list has ended.
-    bool warnPastLimit(qsizetype l, LineKind kd, const QString& caption, const QString& text)
+    // Bytes [from, end) of line l, token by token; true when the list closed on them.
+    bool listPart(PrecompBlock& p, ListState& s, qsizetype l, QByteArrayView line, qsizetype from)
     {
-        if ((kd & HasBracket) && closingElement(l).isEmpty())
-            return false;
-        warn(caption, text);
-        return !(kd & HasBracket);
-    }
-
-    // A bonus or ability list: up to `limit` entries, a warning for each line past them.
-    template <std::size_t N, typename Store>
-    void entryList(qsizetype header, const EntryMember (&members)[N], int limit, const QString& caption,
-                   const QString& text, const Store& store)
-    {
-        int k = 1;
-        for (qsizetype l = header + 1;; ++l) {
-            if (k > limit) {
-                if (!warnPastLimit(l, listLine(l, header), caption, text))
-                    return;
+        const qsizetype n = line.size();
+        for (qsizetype q = from; q < n;) {
+            const char c = line[q];
+            if (isBlank(c)) {
+                ++q;
                 continue;
             }
-            l = nextListLine(l); // the lines between change nothing
-            if (!readEntry(l, header, members, static_cast<std::size_t>(k - 1), k, store))
-                return;
+            switch (c) {
+            case ',':
+                if (s.nest.empty() && s.inEntry && s.expect != ListState::Key)
+                    expectedNext(s, l);
+                ++q;
+                break;
+            case ':':
+                if (s.nest.empty()) {
+                    if (!s.inEntry || s.expect != ListState::Colon)
+                        expectedNext(s, l);
+                    s.expect = ListState::Value;
+                }
+                ++q;
+                break;
+            case '"': {
+                const qsizetype end = textEnd(line, q);
+                if (end < 0)
+                    refuse(l, QStringLiteral("a text that ends on its line"));
+                const QByteArrayView text = line.sliced(q + 1, end - q - 1);
+                const bool named = end + 1 < n && line[end + 1] == ':';
+                if (named && text == "name") // the name pattern: an item's name inside the list
+                    refuse(l, QStringLiteral("the list %1 opened at line %2 to close before an item's name")
+                                  .arg(excerpt(m_lines.line(s.header)))
+                                  .arg(s.header + 1));
+                if (s.nest.empty()) {
+                    if (s.inEntry && s.expect == ListState::Key)
+                        memberName(s, l, text);
+                    else if (s.inEntry && s.expect == ListState::Value && !stored(s))
+                        s.expect = ListState::Key;
+                    else
+                        expectedNext(s, l);
+                }
+                q = end + 1;
+                break;
+            }
+            case '{':
+            case '[':
+                if (!s.nest.empty())
+                    s.nest.push_back(c);
+                else if (!s.inEntry && c == '{' && s.list != UsableBy)
+                    beginEntry(s);
+                else if (s.inEntry && s.expect == ListState::Value && !stored(s))
+                    s.nest.push_back(c);
+                else
+                    expectedNext(s, l);
+                ++q;
+                break;
+            case '}':
+            case ']':
+                if (!s.nest.empty()) {
+                    if ((s.nest.back() == '{') != (c == '}'))
+                        refuse(l, s.nest.back() == '{' ? QStringLiteral("\"}\"") : QStringLiteral("\"]\""));
+                    s.nest.pop_back();
+                    if (s.nest.empty())
+                        s.expect = ListState::Key; // the member's value ended
+                } else if (s.inEntry) {
+                    if (c != '}' || s.expect != ListState::Key)
+                        expectedNext(s, l);
+                    endEntry(s, l);
+                } else {
+                    if (c != ']')
+                        refuse(l, QStringLiteral("\"]\" closing the list %1 opened at line %2")
+                                      .arg(excerpt(m_lines.line(s.header)))
+                                      .arg(s.header + 1));
+                    s.closeLine = l;
+                    s.closeAt = q;
+                    return true;
+                }
+                ++q;
+                break;
+            default: {
+                qsizetype end = q;
+                while (end < n && !isBlank(line[end]) && !isDelimiter(line[end]))
+                    ++end;
+                if (s.nest.empty())
+                    listToken(p, s, l, line.sliced(q, end - q));
+                q = end;
+            }
+            }
+        }
+        return false;
+    }
+
+    // A number, a literal or a word, outside any value passed over.
+    void listToken(PrecompBlock& p, ListState& s, qsizetype l, QByteArrayView token)
+    {
+        std::int32_t v = 0;
+        if (!s.inEntry && s.list == UsableBy) {
+            if (!readIntToken(token, v))
+                refuse(l, QStringLiteral("a class id (a whole number)"));
+            setClass(p, v);
+        } else if (s.inEntry && s.expect == ListState::Value) {
+            if (stored(s)) {
+                if (!readIntToken(token, v))
+                    refuse(l, wholeNumber(entryMemberName(s)));
+                storeMember(p, s, v);
+            }
+            s.expect = ListState::Key;
+        } else {
+            expectedNext(s, l);
         }
     }
 
-    void bonusList(PrecompBlock& p, qsizetype header)
+    // An entry's member name: its ":" comes next, then its value.
+    void memberName(ListState& s, qsizetype l, QByteArrayView name)
     {
-        entryList(header, BonusMembers, BonusCount, QStringLiteral("12 Stat warning"),
-                  QStringLiteral("Something has more than 12 stats!"),
-                  [&p](std::size_t e, std::size_t m, std::int32_t value) { storeBonus(p, e, m, value); });
+        // A name written with escapes could stand for one of the stored members.
+        if (std::find(name.begin(), name.end(), '\\') != name.end())
+            refuse(l, QStringLiteral("a member name without escapes"));
+        s.member = s.list == Bonuses ? memberIndex(name, BonusMembers) : memberIndex(name, AbilityMembers);
+        s.expect = ListState::Colon;
     }
 
-    void abilityList(PrecompBlock& p, qsizetype header)
-    {
-        entryList(header, AbilityMembers, AbilityCount, QStringLiteral("2 proc warning"),
-                  QStringLiteral("Something has more than 2 procs!"),
-                  [&p](std::size_t e, std::size_t m, std::int32_t value) { storeAbility(p, e, m, value); });
-    }
+    // Whether the value that comes next is one the record stores.
+    bool stored(const ListState& s) const { return s.member >= 0 && s.entries <= limitOf(s); }
 
-    void classList(PrecompBlock& p, qsizetype header)
+    void storeMember(PrecompBlock& p, ListState& s, std::int32_t value)
     {
-        for (qsizetype l = header + 1;; ++l) {
-            const bool closing = listLine(l, header) & HasBracket;
-            const QByteArrayView text = closing ? closingElement(l) : m_lines.line(l);
-            if (closing && text.isEmpty())
-                return;
-            setClass(p, intIn(text, l, QStringLiteral("a class id")));
-            if (closing)
-                return;
+        if (stored(s)) {
+            const auto e = static_cast<std::size_t>(s.entries - 1);
+            if (s.list == Bonuses)
+                (s.member == 0   ? p.BonusType
+                 : s.member == 1 ? p.BonusValue
+                 : s.member == 2 ? p.BonusId
+                                 : p.BonusReq)[e] = value;
+            else if (s.member == 0)
+                p.Spell[e] = value;
+            else
+                p.MagicType[e] = static_cast<std::uint8_t>(value); // the low 8 bits
         }
+        s.expect = ListState::Key;
+    }
+
+    QString entryMemberName(const ListState& s) const
+    {
+        const auto* const members = s.list == Bonuses ? BonusMembers : AbilityMembers;
+        return QLatin1Char('"') + QString::fromLatin1(members[s.member]) + QLatin1Char('"');
+    }
+
+    static void beginEntry(ListState& s)
+    {
+        ++s.entries;
+        s.inEntry = true;
+        s.expect = ListState::Key;
+        s.member = -1;
+    }
+
+    void endEntry(ListState& s, qsizetype l) const
+    {
+        s.inEntry = false;
+        if (s.entries == limitOf(s))
+            s.limitLine = l;
+    }
+
+    // Line l holds something other than what may come next in the list: says what that is.
+    [[noreturn]] void expectedNext(const ListState& s, qsizetype l) const
+    {
+        if (s.inEntry) {
+            if (s.expect == ListState::Key)
+                refuse(l, QStringLiteral("a member name in double quotes or \"}\" closing the entry"));
+            if (s.expect == ListState::Colon)
+                refuse(l, QStringLiteral("\":\" after the member name"));
+            refuse(l, stored(s) ? wholeNumber(entryMemberName(s)) : QStringLiteral("a value after \":\""));
+        }
+        if (s.list == UsableBy)
+            refuse(l, QStringLiteral("a class id (a whole number) or \"]\" closing the list"));
+        refuse(l, QStringLiteral("%1 entry (\"{\") or \"]\" closing the list")
+                      .arg(s.list == Bonuses ? QStringLiteral("a bonus") : QStringLiteral("an ability")));
+    }
+
+    // After the list's "]": its closing line holds no further member (it would be passed over), and a list
+    // of more entries than the record holds warns once for each line of the entries past the limit.
+    void endList(const ListState& s)
+    {
+        const QByteArrayView line = m_lines.line(s.closeLine);
+        const QByteArrayView rest = line.sliced(s.closeAt + 1);
+        if (std::any_of(rest.begin(), rest.end(),
+                        [](char c) { return !isBlank(c) && c != ',' && c != '}' && c != ']'; }) &&
+            (classify(rest, m_limit) & (MemberMask | HasName)))
+            refuse(s.closeLine, QStringLiteral("one member per line"));
+        if (s.entries <= limitOf(s) || s.list == UsableBy)
+            return;
+        // Each line after the one where the last entry within the limit ended; the closing line counts when it
+        // holds more of an entry than its "}".
+        const QByteArrayView before = line.first(s.closeAt);
+        const bool element =
+            std::any_of(before.begin(), before.end(), [](char c) { return !isBlank(c) && c != '}' && c != ','; });
+        const qsizetype lines =
+            std::max<qsizetype>(1, s.closeLine - s.limitLine - 1 + (s.closeLine > s.limitLine && element ? 1 : 0));
+        const bool bonuses = s.list == Bonuses;
+        for (qsizetype w = 0; w < lines; ++w)
+            warn(bonuses ? QStringLiteral("12 Stat warning") : QStringLiteral("2 proc warning"),
+                 bonuses ? QStringLiteral("Something has more than 12 stats!")
+                         : QStringLiteral("Something has more than 2 procs!"));
     }
 
     static void setClass(PrecompBlock& p, std::int32_t id)
@@ -1157,10 +1298,8 @@ private:
     QString m_source;
     const ScanHooks& m_hooks;
     const qsizetype m_n;
-    std::vector<LineKind> m_kinds;
-    qsizetype m_classified = 0; // lines before it have their kind
-    std::vector<std::uint32_t> m_toListLine;
-    qsizetype m_dpsLine = -1; // the line of the item's last "clamped_dps"
+    const char* const m_limit; // the end of the file's bytes
+    qsizetype m_dpsLine = -1;  // the line of the item's last "clamped_dps"
     std::int32_t m_seq = 0;
     int m_kept = 0;
 };

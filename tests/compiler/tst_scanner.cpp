@@ -133,7 +133,7 @@ private slots:
     void namesAsTheRecordHoldsThem_data();
     void namesAsTheRecordHoldsThem();
     void manyRecordsInTheFile();
-    void manyListHeadersBeforeOneClose();
+    void longRunsOfBlankLinesInAList();
     void badInput_data();
     void badInput();
     void cutOffExports_data();
@@ -466,6 +466,7 @@ void TestScanner::classLists_data()
     QTest::newRow("closed after an id and blanks") << QByteArrayList{"55,", "31 ] ,"} << 0 << 1 << 1;
     QTest::newRow("closed after an unmapped id") << QByteArrayList{"2,", "14]"} << 1 << 0 << 0;
     QTest::newRow("closed after a comma") << QByteArrayList{"2,", ",]"} << 1 << 0 << 0;
+    QTest::newRow("two ids on the closing line") << QByteArrayList{"2,", "1,3]"} << 0x1401 << 0 << 0;
 }
 
 void TestScanner::classLists()
@@ -482,15 +483,15 @@ void TestScanner::classLists()
 
 void TestScanner::membersOnClosingLines_data()
 {
-    QTest::addColumn<QByteArrayList>("lines"); // an item's member lines
-    QTest::addColumn<QList<QList<int>>>("bonuses"); // type, value, id, requirement_id of each entry read
+    QTest::addColumn<QByteArrayList>("lines");        // an item's member lines
+    QTest::addColumn<QList<QList<int>>>("bonuses");   // type, value, id, requirement_id of each entry read
     QTest::addColumn<QList<QList<int>>>("abilities"); // spell, magic_type
     QTest::addColumn<int>("warnings");
 
     const QByteArrayList entry{"{", "\"type\": 1,", "\"value\": 15,", "\"id\": 2,"};
     // Lines after the list that a list running on would read as an entry's members.
-    const QByteArrayList after{"\"note\": {", "\"type\": 9,", "\"value\": 99,", "\"id\": 999,",
-                               "\"spell\": 9999,", "\"magic_type\": 9", "}"};
+    const QByteArrayList after{
+        "\"note\": {", "\"type\": 9,", "\"value\": 99,", "\"id\": 999,", "\"spell\": 9999,", "\"magic_type\": 9", "}"};
     QTest::newRow("bonus member before }]")
         << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7}],"} + after
         << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
@@ -501,18 +502,52 @@ void TestScanner::membersOnClosingLines_data()
         << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7", "},"} + entry +
                QByteArrayList{"\"requirement_id\": 8}]"} + after
         << QList<QList<int>>{{1, 15, 2, 7}, {1, 15, 2, 8}} << QList<QList<int>>{} << 0;
-    QTest::newRow("entry closed by }]")
-        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 7", "}],"} + after
+    QTest::newRow("entry closed by }]") << QByteArrayList{"\"bonuses\": ["} + entry +
+                                               QByteArrayList{"\"requirement_id\": 7", "}],"} + after
+                                        << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
+    QTest::newRow("first entry on the header line")
+        << QByteArrayList{"\"bonuses\": [{", "\"type\": 1,",          "\"value\": 15,",
+                          "\"id\": 2,",      "\"requirement_id\": 7", "}]"} +
+               after
         << QList<QList<int>>{{1, 15, 2, 7}} << QList<QList<int>>{} << 0;
-    QTest::newRow("entry cut short by ]")
-        << QByteArrayList{"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"} + after
+    // Brackets and braces inside a text are no structure.
+    QTest::newRow("a text holding ] on a line of its own")
+        << QByteArrayList{"\"bonuses\": ["} + entry +
+               QByteArrayList{"\"note\": \"a]b\",", "\"requirement_id\": 7", "},"} + entry +
+               QByteArrayList{"\"requirement_id\": 8", "}", "],"} + after
+        << QList<QList<int>>{{1, 15, 2, 7}, {1, 15, 2, 8}} << QList<QList<int>>{} << 0;
+    QTest::newRow("a text holding [ and } on the closing line")
+        << QByteArrayList{"\"bonuses\": ["} + entry + QByteArrayList{"\"requirement_id\": 9, \"note\": \"a[b}\"}],"} +
+               after
+        << QList<QList<int>>{{1, 15, 2, 9}} << QList<QList<int>>{} << 0;
+    QTest::newRow("members on the brace lines")
+        << QByteArrayList{"\"abilities\": [", "{\"spell\": 3686,", "\"magic_type\": 1}, {\"spell\": 431,",
+                          "\"magic_type\": 6}", "],"} +
+               after
+        << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}, {431, 6}} << 0;
+    // An entry's members belong to the entry, whatever their names: a bonus level of 1 would drop the item.
+    QTest::newRow("an entry member named like an item's")
+        << QByteArrayList{"\"bonuses\": [",
+                          "{",
+                          "\"type\": 1,",
+                          "\"bonus_level\": 1,",
+                          "\"usable_by\": [2],",
+                          "\"extra\": {\"realm\": 3, \"bonuses\": [{\"type\": 5}]}",
+                          "}",
+                          "],"}
         << QList<QList<int>>{{1, 0, 0, 0}} << QList<QList<int>>{} << 0;
     QTest::newRow("ability member before }]")
         << QByteArrayList{"\"abilities\": [", "{", "\"spell\": 3686,", "\"magic_type\": 257}]"} + after
         << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}} << 0;
     QTest::newRow("ability members before }], }]")
-        << QByteArrayList{"\"abilities\": [", "{", "\"spell\": 3686,", "\"magic_type\": 1", "},",
-                          "{",  "\"spell\": 431,",  "\"magic_type\": 6}],"} +
+        << QByteArrayList{"\"abilities\": [",
+                          "{",
+                          "\"spell\": 3686,",
+                          "\"magic_type\": 1",
+                          "},",
+                          "{",
+                          "\"spell\": 431,",
+                          "\"magic_type\": 6}],"} +
                after
         << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}, {431, 6}} << 0;
 
@@ -520,15 +555,18 @@ void TestScanner::membersOnClosingLines_data()
     QByteArrayList full{"\"bonuses\": ["};
     QList<QList<int>> twelve;
     for (int k = 1; k <= 12; ++k) {
-        full << "{" << "\"type\": " + QByteArray::number(k) + "," << "\"value\": 1," << "\"id\": 2,"
-             << "\"requirement_id\": 0" << "},";
+        full << "{"
+             << "\"type\": " + QByteArray::number(k) + ","
+             << "\"value\": 1,"
+             << "\"id\": 2,"
+             << "\"requirement_id\": 0"
+             << "},";
         twelve.append({k, 1, 2, 0});
     }
     QTest::newRow("thirteenth entry, member before ]")
         << full + entry + QByteArrayList{"\"requirement_id\": 0}]"} + after << twelve << QList<QList<int>>{} << 5;
     QTest::newRow("thirteenth entry closed by }]")
-        << full + entry + QByteArrayList{"\"requirement_id\": 0", "}]"} + after << twelve << QList<QList<int>>{}
-        << 5;
+        << full + entry + QByteArrayList{"\"requirement_id\": 0", "}]"} + after << twelve << QList<QList<int>>{} << 5;
 }
 
 // A list ends at its first line holding "]", also within an entry; an element before that "]" is read first.
@@ -563,9 +601,16 @@ void TestScanner::listsClosedOnTheirHeaderLine_data()
     QTest::newRow("class id on the header line")
         << QByteArrayList{"\"usable_by\": [ 2 ],", "\"bonus_level\": 50,", "\"realm\": 1,"} << 1 << 0 << 0;
     QTest::newRow("empty bonus and ability lists")
-        << QByteArrayList{"\"bonuses\": [],", "\"abilities\": [ ],", "\"usable_by\": [", "1", "],",
+        << QByteArrayList{"\"bonuses\": [],",    "\"abilities\": [ ],", "\"usable_by\": [", "1", "],",
                           "\"bonus_level\": 50,"}
         << 0x400 << 0 << 0;
+    // Several ids on one line, as JSON allows: each is a class id of its own.
+    QTest::newRow("ids on the header line")
+        << QByteArrayList{"\"usable_by\": [1,2],", "\"bonus_level\": 50,"} << 0x401 << 0 << 0;
+    QTest::newRow("ids on the header line, blanks")
+        << QByteArrayList{"\"usable_by\": [10, 2],", "\"bonus_level\": 50,"} << 9 << 0 << 0;
+    QTest::newRow("first id on the header line")
+        << QByteArrayList{"\"usable_by\": [2,", "1", "],", "\"bonus_level\": 50,"} << 0x401 << 0 << 0;
     QTest::newRow("a member on the header lines")
         << QByteArrayList{"\"bonuses\": [{\"type\": 7}],", "\"abilities\": [{\"spell\": 431}],", "\"bonus_level\": 50,"}
         << 0xFFFF << 7 << 431;
@@ -691,34 +736,26 @@ void TestScanner::manyRecordsInTheFile()
     QCOMPARE(idsInFile(), expected);
 }
 
-void TestScanner::manyListHeadersBeforeOneClose()
+void TestScanner::longRunsOfBlankLinesInAList()
 {
-    // Each header's list runs to the first "]": every one of the 70 headers reads the same 13 entries, so each
-    // shows the warning for the 6 lines of the thirteenth. Long runs of lines between entries change nothing.
+    // Blank lines between a list's lines change nothing; past the limit each line warns, the blank ones too.
     QList<QList<int>> entries;
     for (int k = 1; k <= 13; ++k)
         entries.append({k, k * 10, k + 100, 0});
     const QByteArrayList list = bonusList(entries);
-    QByteArrayList members;
-    for (int h = 0; h < 70; ++h)
-        members << "\"bonuses\": [";
-    members += list.mid(1);
-    for (int h = 1; h < 70; ++h)
-        members << "],"; // as a complete export closes all it opens
-    QByteArrayList spaced{"\"bonuses\": ["};
+    QByteArrayList spaced{list.front()};
     for (qsizetype l = 1; l < list.size(); ++l) {
         spaced << list[l];
         for (int b = 0; b < 100; ++b)
-            spaced << (b % 2 ? "" : "x");
+            spaced << (b % 2 ? "" : " \t");
     }
-    const Scan s = scan(exportOf({item(1, "Headers", members), item(2, "Spaced", spaced)}));
-    QCOMPARE(s.kept.size(), 2u);
-    QCOMPARE(s.warnings.size(), 70 * 6 + 100 + 6 * 101); // from k = 13 on, the filler lines warn too
-    for (const PrecompBlock& p : s.kept) {
-        QCOMPARE(p.BonusType[0], 1);
-        QCOMPARE(p.BonusValue[11], 120);
-        QCOMPARE(p.BonusId[11], 112);
-    }
+    const Scan s = scan(exportOf({item(2, "Spaced", spaced)}));
+    QCOMPARE(s.kept.size(), 1u);
+    QCOMPARE(s.warnings.size(), 100 + 6 * 101); // after the twelfth entry's "}," line, up to the "],"
+    const PrecompBlock& p = s.kept.front();
+    QCOMPARE(p.BonusType[0], 1);
+    QCOMPARE(p.BonusValue[11], 120);
+    QCOMPARE(p.BonusId[11], 112);
 }
 
 void TestScanner::badInput_data()
@@ -758,9 +795,63 @@ void TestScanner::badInput_data()
     QTest::newRow("class id not a number") << exportOf({item(2, "Bad", {"\"usable_by\": [", "Albion", "]"})})
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
     // A list that no later line closes runs past the end (its brackets balance by a "]" before it).
-    QTest::newRow("list never closed")
+    QTest::newRow("list closed by a brace")
         << QByteArray("]\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n}\n")
-        << "export.json, line 4: the list \"bonuses\": [ opened here is not closed; expected a line with \"]\"" << 0;
+        << "export.json, line 8: expected \"]\" closing the list \"bonuses\": [ opened at line 4, found \"}\"" << 0;
+    QTest::newRow("list never closed")
+        << QByteArray("]\n]\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
+        << "export.json, line 5: the list \"usable_by\": [ opened here is not closed; expected a line with \"]\"" << 0;
+    // What a list's structure cannot be read as is refused at its line, saying what was expected there.
+    QTest::newRow("entry cut short by ]")
+        << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"})})
+        << "export.json, line 8: expected a member name in double quotes or \"}\" "
+           "closing the entry, found \"]\""
+        << 0;
+    QTest::newRow("a list header inside a list")
+        << exportOf({item(2, "Bad", {"\"bonuses\": [", "\"bonuses\": [", "{", "\"type\": 1", "}", "],", "],"})})
+        << "export.json, line 6: expected a bonus entry (\"{\") or \"]\" closing the list, found \"\"bonuses\": [\""
+        << 0;
+    QTest::newRow("a word between entries")
+        << exportOf({item(2, "Bad", {"\"abilities\": [", "x", "]"})})
+        << "export.json, line 6: expected an ability entry (\"{\") or \"]\" closing the list, found \"x\"" << 0;
+    QTest::newRow("a word for a member name")
+        << exportOf({item(2, "Bad", {"\"abilities\": [", "{", "spell: 4", "}", "]"})})
+        << "export.json, line 7: expected a member name in double quotes or \"}\" closing the entry" << 0;
+    QTest::newRow("a text for a stored member") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"type\": \"7\"}],"})})
+                                                << "export.json, line 5: expected \"type\" (a whole number)" << 0;
+    QTest::newRow("a class id in quotes") << exportOf({item(2, "Bad", {"\"usable_by\": [\"2\"],"})})
+                                          << "export.json, line 5: expected a class id (a whole number)" << 0;
+    QTest::newRow("an escaped member name") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"ty\\u0070e\": 7}],"})})
+                                            << "export.json, line 5: expected a member name without escapes" << 0;
+    QTest::newRow("a text not ended on its line")
+        << exportOf({item(2, "Bad", {"\"bonuses\": [{\"note\": \"open", "}],"})})
+        << "export.json, line 5: expected a text that ends on its line" << 0;
+    QTest::newRow("a brace closing a bracket") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"tags\": [1}]],"})})
+                                               << "export.json, line 5: expected \"]\", found" << 0;
+    QTest::newRow("an item's name inside a list")
+        << exportOf({item(1, "Good", {}), item(2, "Bad", {"\"bonuses\": [", "{", "\"name\": \"Other\"", "}", "],"})})
+        << "export.json, line 12: expected the list \"bonuses\": [ opened at line 10 to close before an item's name"
+        << 1;
+    // Only the first member of a line in table order would be read; one beside it would be lost.
+    QTest::newRow("a member after a list's closing bracket")
+        << exportOf({item(2, "Bad", {"\"usable_by\": [", "2", "], \"realm\": 2,"})})
+        << "export.json, line 7: expected one member per line, found \"], \"realm\": 2,\"" << 0;
+    QTest::newRow("two members on one line") << exportOf({item(2, "Bad", {"\"two_handed\": 1, \"realm\": 2,"})})
+                                             << "export.json, line 5: expected one member per line" << 0;
+    // A member spaced otherwise than its pattern would be passed over, and an item's name so spaced would start
+    // no item.
+    QTest::newRow("a member without its blank") << exportOf({item(2, "Bad", {"\"realm\":2,"})})
+                                                << "export.json, line 5: expected a member's name in double quotes, "
+                                                   "a colon and one blank before its value"
+                                                << 0;
+    QTest::newRow("a list header with a blank before its colon")
+        << exportOf({item(2, "Bad", {"\"usable_by\" : [2],"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a name with a blank before its colon")
+        << exportOf({item(1, "Good", {}), "  {\n    \"id\": 2,\n    \"name\" : \"Bad\",\n  },\n"})
+        << "export.json, line 9: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a member beside the name")
+        << exportOf({item(2, "Bad\", \"realm\": \"2", {})}) << "export.json, line 4: expected one member per line" << 0;
     QTest::newRow("list closed only by the last line")
         << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
     QTest::newRow("entry runs past the end")

@@ -1,0 +1,35 @@
+// Exports in the expected layout and nearby ones, every choice of the generator taken from the fuzzer's bytes:
+// the scanner must read each exactly as a JSON reading does. Refusing one would keep the rule (an export is read
+// as it says or refused), but every layout the generator writes is one the scanner reads, so a refusal aborts as
+// a difference does.
+#include "compiler/jsonscan.h"
+#include "tests/compiler/exportlayouts.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    exportlayouts::ByteChoices choices(data, size);
+    const QByteArray bytes = exportlayouts::Generate(choices, exportlayouts::AllLayouts);
+    const exportlayouts::Reading json = exportlayouts::ReadAsJson(bytes);
+    if (!json.valid) {
+        std::fprintf(stderr, "the generator wrote something that is not JSON:\n%s\n", bytes.constData());
+        std::abort();
+    }
+    std::vector<exportlayouts::Item> kept;
+    ScanHooks hooks;
+    hooks.kept = [&](const PrecompBlock& p) { kept.push_back(exportlayouts::FromRecord(p)); };
+    try {
+        ScanJsonExport(JsonExport(bytes), QStringLiteral("fuzz.json"), hooks);
+    } catch (const FileError&) {
+        std::fprintf(stderr, "refused:\n%s\n", bytes.constData());
+        std::abort();
+    }
+    if (kept != json.kept) {
+        std::fprintf(stderr, "read otherwise than the JSON says:\n%s\n", bytes.constData());
+        std::abort();
+    }
+    return 0;
+}
