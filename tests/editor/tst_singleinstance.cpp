@@ -2,6 +2,7 @@
 #include "tests/namedpipe.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,8 +24,11 @@ private slots:
     void lockOfACrashedRunIsTakenOver();
     void unwritableFolderDoesNotStopTheProgram();
     void lockThatTurnsIntoAPipeNeverWaits();
-    void lockPathNamingAnotherFileIsLeftAlone_data();
-    void lockPathNamingAnotherFileIsLeftAlone();
+    void sharedLockFileIsLockedAsItIs_data();
+    void sharedLockFileIsLockedAsItIs();
+    void lockThatCannotBeMadeIsPassedOver_data();
+    void lockThatCannotBeMadeIsPassedOver();
+    void exitRemovesOnlyItsOwnLockFile_data();
     void exitRemovesOnlyItsOwnLockFile();
 
 private:
@@ -142,62 +146,116 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
     QCOMPARE(file.readAll(), text);
 }
 
-void TestSingleInstance::lockPathNamingAnotherFileIsLeftAlone_data()
+void TestSingleInstance::sharedLockFileIsLockedAsItIs_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("symbolic link") << "symlink";
-    QTest::newRow("dangling symbolic link") << "dangling";
-    QTest::newRow("hard link") << "hardlink";
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("second name in a hard-linked backup") << false;
+    QTest::newRow("symbolic link to a regular file") << true;
 }
 
-// A lock file is emptied and written, and removed at the end: never a file that the lock path leads to or
-// shares. The program starts without a lock then, as when the lock cannot be made.
-void TestSingleInstance::lockPathNamingAnotherFileIsLeftAlone()
+// A lock file left behind that has a second name, or a regular file that a link in the lock file's place leads
+// to: locked as it is, so a second copy still ends, and never written or removed.
+void TestSingleInstance::sharedLockFileIsLockedAsItIs()
 {
-    QFETCH(QString, kind);
+    QFETCH(bool, symbolic);
     const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
-    const QString target = m_dataDir + "notes.txt";
-    const QByteArray text("a file of the user's\n");
-    if (kind != "dangling") {
-        QFile file(target);
+    QVERIFY(QDir(m_dataDir).mkdir("backup"));
+    const QString other = m_dataDir + "backup/QuillmothVorlen.lock";
+    const QByteArray text("4242\n"); // as a killed copy leaves it
+    {
+        QFile file(symbolic ? other : lockPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(text), text.size());
     }
-    if (kind == "hardlink")
-        QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(lockPath).constData()), 0);
+    if (symbolic)
+        QVERIFY(QFile::link(other, lockPath));
     else
-        QVERIFY(QFile::link(target, lockPath));
+        QCOMPARE(::link(QFile::encodeName(lockPath).constData(), QFile::encodeName(other).constData()), 0);
+
+    auto first = std::make_unique<SingleInstance>(m_dataDir);
+    QVERIFY(first->tryAcquire());
+    SingleInstance second(m_dataDir);
+    QVERIFY(!second.tryAcquire());
+    first.reset();
+
+    QCOMPARE(QFileInfo(lockPath).isSymLink(), symbolic);
+    for (const QString& name : {lockPath, other}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+    // The lock went with the first copy, and holds again for the next.
+    QVERIFY(second.tryAcquire());
+    QVERIFY(!SingleInstance(m_dataDir).tryAcquire());
+}
+
+void TestSingleInstance::lockThatCannotBeMadeIsPassedOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("dangling symbolic link") << "dangling";
+    QTest::newRow("link to a folder") << "folder";
+    QTest::newRow("link to a named pipe") << "pipe";
+}
+
+// Where a link in the lock file's place leads to no regular file, no lock can be made: the program starts
+// without one, and nothing is made or locked where the link leads.
+void TestSingleInstance::lockThatCannotBeMadeIsPassedOver()
+{
+    QFETCH(QString, kind);
+    const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
+    const QString target = m_dataDir + "target";
+    // Fed, so that a lock that opens the pipe to read fails the test instead of hanging it.
+    std::unique_ptr<FedPipe> pipe;
+    if (kind == "folder")
+        QVERIFY(QDir(m_dataDir).mkdir("target"));
+    if (kind == "pipe") {
+        pipe = std::make_unique<FedPipe>(target, QByteArray("1\n"));
+        QVERIFY(pipe->made());
+    }
+    QVERIFY(QFile::link(target, lockPath));
 
     {
         SingleInstance run(m_dataDir);
         QVERIFY(run.tryAcquire());
         SingleInstance second(m_dataDir);
-        QVERIFY(second.tryAcquire()); // no lock was made
+        QVERIFY(second.tryAcquire());
     }
-    if (kind == "dangling") {
-        QVERIFY(!QFile::exists(target)); // nothing made through the link
-    } else {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), text);
-    }
-    QCOMPARE(QFileInfo(lockPath).isSymLink(), kind != "hardlink");
-    QVERIFY(QFileInfo(lockPath).isSymLink() || QFileInfo(lockPath).isFile()); // still in place
+    QVERIFY(QFileInfo(lockPath).isSymLink());
+    if (kind == "dangling")
+        QVERIFY(!QFileInfo::exists(target));
+    if (kind == "folder")
+        QVERIFY(QDir(target).isEmpty());
+}
+
+void TestSingleInstance::exitRemovesOnlyItsOwnLockFile_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("link put in its place") << true;
+    QTest::newRow("second name made meanwhile") << false;
 }
 
 void TestSingleInstance::exitRemovesOnlyItsOwnLockFile()
 {
+    QFETCH(bool, replaced);
+    const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
     const QString target = m_dataDir + "notes.txt";
     QVERIFY(QFile(target).open(QIODevice::WriteOnly));
     auto run = std::make_unique<SingleInstance>(m_dataDir);
     QVERIFY(run->tryAcquire());
-    // Someone puts a link in the lock file's place while the program runs.
     const QString other = m_dataDir + "other.lock";
-    QVERIFY(QFile::link(target, other));
-    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(run->lockFilePath()).constData()), 0);
+    if (replaced) {
+        // Someone puts a link in the lock file's place while the program runs.
+        QVERIFY(QFile::link(target, other));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(lockPath).constData()), 0);
+    } else {
+        // A backup made with hard links while the program runs; the lock still holds.
+        QCOMPARE(::link(QFile::encodeName(lockPath).constData(), QFile::encodeName(other).constData()), 0);
+        QVERIFY(!SingleInstance(m_dataDir).tryAcquire());
+    }
     run.reset();
-    QVERIFY(QFileInfo(m_dataDir + "QuillmothVorlen.lock").isSymLink());
-    QVERIFY(QFile::exists(target));
+    QCOMPARE(QFileInfo(lockPath).isSymLink(), replaced);
+    QVERIFY(QFile::exists(lockPath));
+    QVERIFY(QFile::exists(replaced ? target : other));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,15 +1,19 @@
 // The program itself, started as a process on a temporary data folder: one copy per user.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestProgram : public QObject
 {
     Q_OBJECT
 private slots:
+    void secondCopyEndsSilently_data();
     void secondCopyEndsSilently();
 
 private:
@@ -26,11 +30,35 @@ private:
     }
 };
 
+void TestProgram::secondCopyEndsSilently_data()
+{
+    QTest::addColumn<QString>("leftLock");
+    QTest::newRow("no lock file") << QString();
+    QTest::newRow("lock file left with a second name") << QStringLiteral("hard link");
+    QTest::newRow("link to a lock file left behind") << QStringLiteral("symbolic link");
+}
+
 void TestProgram::secondCopyEndsSilently()
 {
+    QFETCH(QString, leftLock);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString folder = home.path() + QStringLiteral("/data/Quillmoth Studios/Quillmoth Vorlen/");
+    // A lock file that a killed copy left, with a second name in a backup or named through a link.
+    const QString lockPath = folder + QStringLiteral("QuillmothVorlen.lock");
+    const QString other = home.path() + QStringLiteral("/backup.lock");
+    const QByteArray left("4242\n");
+    const bool symbolic = leftLock == QLatin1String("symbolic link");
+    if (!leftLock.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(symbolic ? other : lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(left), left.size());
+        if (symbolic)
+            QVERIFY(QFile::link(other, lockPath));
+        else
+            QCOMPARE(::link(QFile::encodeName(lockPath).constData(), QFile::encodeName(other).constData()), 0);
+    }
 
     QProcess first;
     QProcess second;
@@ -68,6 +96,15 @@ void TestProgram::secondCopyEndsSilently()
     QCOMPARE(third.state(), QProcess::Running);
     third.kill();
     QVERIFY(third.waitForFinished(10000));
+
+    if (!leftLock.isEmpty()) {
+        QCOMPARE(QFileInfo(lockPath).isSymLink(), symbolic);
+        for (const QString& name : {lockPath, other}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), left);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
