@@ -690,6 +690,39 @@ template <std::size_t N> int memberIndex(QByteArrayView name, const QByteArrayVi
     return -1;
 }
 
+// Whether `text` holds `part`; inline, for short lines.
+bool holds(QByteArrayView text, QByteArrayView part)
+{
+    return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+}
+
+// The line from its first byte that is not a blank: most of a list's lines are their indent. Sixteen bytes a look
+// where the file has them (`limit` is its end).
+inline QByteArrayView withoutIndent(QByteArrayView line, const char* limit)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(0x20);
+    for (; p < end && limit - p >= 16; p += 16) {
+        // A byte above 0x20 stays above 0 when 0x20 is taken from it, saturating at 0.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto blanks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(v, blank), _mm_setzero_si128())));
+        if (blanks != 0xFFFF) {
+            p = std::min(end, p + std::countr_one(blanks));
+            return QByteArrayView(p, end - p);
+        }
+    }
+    p = std::min(p, end); // a line of blanks alone
+#else
+    (void)limit;
+#endif
+    while (p < end && isBlank(*p))
+        ++p;
+    return QByteArrayView(p, end - p);
+}
+
 // Where `pattern` ends in `line`, which holds it; the usual line holds nothing else before it.
 qsizetype patternEnd(QByteArrayView line, QByteArrayView pattern)
 {
@@ -884,7 +917,7 @@ private:
             p.JsonSlot = byteAt(j, m);
             break;
         case Artifact:
-            if (m_lines.line(j).contains("true"))
+            if (holds(m_lines.line(j), "true"))
                 p.Artifact = 1;
             break;
         case BonusLevel:
@@ -970,7 +1003,7 @@ private:
     bool listLine(PrecompBlock& p, ListState& s, qsizetype l)
     {
         const QByteArrayView line = m_lines.line(l);
-        const QByteArrayView t = trimmed(line);
+        const QByteArrayView t = trimmed(withoutIndent(line, m_limit));
         if (t.isEmpty())
             return false;
         const QByteArrayView u = t.size() > 1 && t.back() == ',' ? t.chopped(1) : t; // a separator changes nothing
@@ -1014,7 +1047,7 @@ private:
             !readDigits(u.sliced(close + 3), v))
             return false;
         const QByteArrayView name = u.sliced(1, close - 1);
-        if (name == "name")
+        if (name.size() == 4 && std::memcmp(name.data(), "name", 4) == 0)
             return false; // refused token by token, with the list's header
         memberName(s, l, name);
         storeMember(p, s, v);
@@ -1209,9 +1242,9 @@ private:
         const QByteArrayView rest = line.sliced(s.closeAt + 1);
         if (std::any_of(rest.begin(), rest.end(),
                         [](char c) { return !isBlank(c) && c != ',' && c != '}' && c != ']'; }) &&
-            (classify(rest, m_limit) & (MemberMask | HasName)))
+            (classify(rest, m_limit) & (MemberMask | HasName | OtherSpacing | OtherlySpacedName)))
             refuse(s.closeLine, QStringLiteral("one member per line"));
-        if (s.entries <= limitOf(s) || s.list == UsableBy)
+        if (s.entries <= limitOf(s))
             return;
         // Each line after the one where the last entry within the limit ended; the closing line counts when it
         // holds more of an entry than its "}".
