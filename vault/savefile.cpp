@@ -2,7 +2,10 @@
 
 #include "vault/text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -125,4 +128,40 @@ QString FileNameForName(QString name)
 {
     name.removeIf(IsControlCharacter);
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+namespace
+{
+// The patterns of a name filter in Qt's form: those in its last parentheses, or the whole text without any.
+QStringList FilterPatterns(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+} // namespace
+
+QString SavedFileName(const QString& chosen, const QString& nameFilter, const QString& suffix)
+{
+    const QString extension = QLatin1Char('.') + suffix;
+    if (suffix.isEmpty() || !FilterPatterns(nameFilter).contains(QLatin1Char('*') + extension, Qt::CaseInsensitive))
+        return chosen;
+    // Only the last part counts: a folder's dot is no extension.
+    const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name.endsWith(extension, Qt::CaseInsensitive))
+        return chosen;
+    return name.endsWith(QLatin1Char('.')) ? chosen + suffix : chosen + extension;
+}
+
+bool SaveReplacesFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+const QString ReplaceFileCaption = QStringLiteral("Replace file?");
+
+QString ReplaceFileQuestion(const QString& path)
+{
+    return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path));
 }

@@ -43,3 +43,18 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes, const QString& wh
 // cut the name and its extension) are dropped, as the name boxes drop them from what the user enters. The
 // name stored inside the file stays as it is.
 QString FileNameForName(QString name);
+
+// The file a save dialog writes for the name the player chose under the name filter then selected (Qt's
+// "Text (*.ext)" form). A filter that lists "*.<suffix>" (the program's own type, "Text Files") gives a name
+// that ends in that extension: it is appended when missing, also to a name holding a dot ("Plan v1.5"), and
+// after the dot of a name that ends in one. Any other filter ("All Files") keeps the name as chosen. The
+// extension is compared without regard to case, as the dialogs' filters list files, so "plan.QMVTEMP" is kept
+// and listed by File > Load; an empty name stays empty.
+QString SavedFileName(const QString& chosen, const QString& nameFilter, const QString& suffix);
+
+// Whether a save to `path` replaces a file, so that it asks first: only a regular file, or a link to one, is
+// replaced; a save refuses anything else with its own message.
+bool SaveReplacesFile(const QString& path);
+// The question every save dialog asks, for the name it will write, before replacing that file.
+extern const QString ReplaceFileCaption;
+QString ReplaceFileQuestion(const QString& path);

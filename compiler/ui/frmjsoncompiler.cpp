@@ -1,6 +1,7 @@
 #include "compiler/ui/frmjsoncompiler.h"
 
 #include "compiler/convert.h"
+#include "vault/savefile.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -132,21 +133,63 @@ FrmJSONCompiler::FrmJSONCompiler(QWidget* parent) : QDialog(parent)
     connect(btnConvertToQMVVault, &QPushButton::clicked, this, &FrmJSONCompiler::btnConvertToQMVVaultClick);
 }
 
-QString FrmJSONCompiler::askFileName(const FileDialogSetup& setup)
+bool FrmJSONCompiler::chooseFile(const FileDialogSetup& setup, QString& chosen, QString& chosenFilter)
 {
     m_asked.append(setup);
-    if (!m_nextFileNames.isEmpty())
-        return m_nextFileNames.takeFirst();
+    const QStringList filters = qtFilters(setup.Filter);
+    chosenFilter = filters.value(0);
+    if (!m_nextFileNames.isEmpty()) {
+        chosen = m_nextFileNames.takeFirst();
+        return !chosen.isEmpty();
+    }
     QFileDialog dialog(this, setup.Title);
     dialog.setAcceptMode(setup.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(setup.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.ConfirmOverwrite);
-    dialog.setNameFilters(qtFilters(setup.Filter));
-    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.setNameFilters(filters);
+    if (setup.Save) {
+        // The extension is added after the dialog (SavedFileName): Qt's own default suffix serves only names
+        // without a dot, and its question before replacing a file would name the file before that.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setDefaultSuffix(setup.DefaultSuffix);
+    }
     dialog.selectFile(setup.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+        return false;
+    chosen = dialog.selectedFiles().constFirst();
+    chosenFilter = dialog.selectedNameFilter();
+    return !chosen.isEmpty();
+}
+
+QString FrmJSONCompiler::askFileName(const FileDialogSetup& setup)
+{
+    QString chosen;
+    QString chosenFilter;
+    if (!setup.Save)
+        return chooseFile(setup, chosen, chosenFilter) ? chosen : QString();
+    FileDialogSetup shown = setup;
+    shown.FileName = SavedFileName(setup.FileName, qtFilters(setup.Filter).value(0), setup.DefaultSuffix);
+    while (chooseFile(shown, chosen, chosenFilter)) {
+        const QString path = SavedFileName(chosen, chosenFilter, setup.DefaultSuffix);
+        if (!setup.ConfirmOverwrite || !SaveReplacesFile(path) ||
+            question(ReplaceFileQuestion(path), ReplaceFileCaption))
+            return path;
+        // Not replaced: the dialog again, holding the name that would have been written, as Qt's own does.
+        shown.FileName = path;
+    }
+    return QString();
+}
+
+bool FrmJSONCompiler::question(const QString& text, const QString& caption)
+{
+    if (m_recordMessages) {
+        m_messages.append(caption + QLatin1Char('|') + text);
+        if (m_nextAnswers.isEmpty())
+            qFatal("A question was asked that no test answered: %s", qPrintable(text));
+        return m_nextAnswers.takeFirst() == QMessageBox::Yes;
+    }
+    return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void FrmJSONCompiler::message(const QString& text, const QString& caption)

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +32,7 @@ public:
         QString DefaultSuffix;
         QString Filter;
         bool MustExist = false;
-        bool ConfirmOverwrite = false;
+        bool ConfirmOverwrite = false; // asked for the name with its extension, after the dialog
     };
     const FileDialogSetup& openJsonDialog() const { return m_openJson; }
     const FileDialogSetup& saveJsqmvDialog() const { return m_saveJsqmv; }
@@ -39,8 +40,11 @@ public:
     const FileDialogSetup& saveQmvVaultDialog() const { return m_saveQmvVault; }
 
     // Test hooks. A queued file name answers the next file dialog instead of showing it (an empty name is a
-    // cancel); with messages recorded, message boxes are kept as "caption|text" instead of shown.
+    // cancel); a save dialog's name then gets its extension and question as a typed one does. With messages
+    // recorded, message boxes and questions are kept as "caption|text" instead of shown; a question takes the
+    // next queued answer, and one that none answers ends the run instead of waiting for a click.
     void queueFileName(const QString& fileName) { m_nextFileNames.append(fileName); }
+    void queueAnswer(QMessageBox::StandardButton answer) { m_nextAnswers.append(answer); }
     void setRecordMessages(bool on) { m_recordMessages = on; }
     const QStringList& messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
@@ -62,6 +66,10 @@ public slots:
 private:
     void FormClose();
     QString askFileName(const FileDialogSetup& setup);
+    // One showing of a file dialog: the name chosen and the name filter it was chosen under, or false.
+    bool chooseFile(const FileDialogSetup& setup, QString& chosen, QString& chosenFilter);
+    // A Yes/No question whose default is No; true for Yes.
+    bool question(const QString& text, const QString& caption);
     void message(const QString& text, const QString& caption = QString());
     void errorMessage(const QString& text);
     // Drops the export after a fault of its own and shows `text`: the next step is a fresh load.
@@ -91,6 +99,7 @@ private:
     bool m_closePending = false; // a close arrived during a pass
 
     QStringList m_nextFileNames;
+    QList<QMessageBox::StandardButton> m_nextAnswers;
     bool m_recordMessages = false;
     QStringList m_messages;
     QList<FileDialogSetup> m_asked;

@@ -1,6 +1,7 @@
 #include "editor/ui/dialogs.h"
 
 #include "editor/shorttext.h"
+#include "vault/savefile.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -44,25 +45,46 @@ void CheckUnanswered(const QString& what)
         qFatal("A dialog was shown that no test answered: %s", qPrintable(what));
 }
 
-QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& filter,
-                      const QString& defaultSuffix, const QString& proposedName, const QString& title)
+QString RunOpenDialog(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {
-    Proposed().append(proposedName);
+    Proposed().append(QString());
     if (!FileNames().isEmpty())
         return FileNames().dequeue();
     CheckUnanswered(QStringLiteral("file dialog"));
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setAcceptMode(mode);
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (mode == QFileDialog::AcceptOpen) {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.selectFile(proposedName);
-    }
+    dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+// One showing of a save dialog with `selected` as its name: the name the player chose and the name filter it
+// was chosen under, or false when cancelled. A queued name stands for a choice under the first filter, the
+// one the dialog opens with.
+bool ChooseSaveFile(QWidget* parent, const QString& filter, const QString& selected, const QString& title,
+                    QString& chosen, QString& chosenFilter)
+{
+    Proposed().append(selected);
+    chosenFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    if (!FileNames().isEmpty()) {
+        chosen = FileNames().dequeue();
+        return !chosen.isEmpty();
+    }
+    CheckUnanswered(QStringLiteral("file dialog"));
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The extension is added after the dialog (SavedFileName): Qt's own default suffix serves only names without
+    // a dot, under any filter, and its question before replacing a file would name the file before that.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(selected);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = dialog.selectedFiles().constFirst();
+    chosenFilter = dialog.selectedNameFilter();
+    return !chosen.isEmpty();
 }
 
 } // namespace
@@ -138,13 +160,24 @@ void Inform(QWidget* parent, const QString& caption, const QString& information)
 
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen, filter, defaultSuffix, QString(), QString());
+    return RunOpenDialog(parent, filter, defaultSuffix);
 }
 
 QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName,
                      const QString& title)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultSuffix, proposedName, title);
+    QString selected = SavedFileName(proposedName, filter.section(QStringLiteral(";;"), 0, 0), defaultSuffix);
+    QString chosen;
+    QString chosenFilter;
+    while (ChooseSaveFile(parent, filter, selected, title, chosen, chosenFilter)) {
+        const QString path = SavedFileName(chosen, chosenFilter, defaultSuffix);
+        if (!SaveReplacesFile(path) || Ask(parent, ReplaceFileCaption, ReplaceFileQuestion(path),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            return path;
+        // Not replaced: the dialog again, holding the name that would have been written, as Qt's own does.
+        selected = path;
+    }
+    return QString();
 }
 
 bool ReportError(const QString& error)

@@ -16,7 +16,9 @@ struct Asked {
 };
 
 // Test hooks. A queued answer or file name is used by the next dialog instead of showing it; an empty
-// file name stands for a cancelled file dialog.
+// file name stands for a cancelled file dialog. A save dialog takes a queued name as chosen under its first
+// filter, and what follows the choice (the extension, the question before replacing a file) runs as for a
+// typed one.
 void QueueAnswer(QMessageBox::StandardButton answer);
 void QueueFileName(const QString& path);
 // Every message dialog shown or answered so far, oldest first; the file names that file dialogs proposed.
@@ -34,6 +36,10 @@ QMessageBox::StandardButton Ask(QWidget* parent, const QString& caption, const Q
 void Inform(QWidget* parent, const QString& caption, const QString& text);
 // Empty when cancelled.
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix);
+// The file to write, empty when cancelled. The proposal, and the name chosen under a filter that lists
+// "*.<defaultSuffix>", carry that extension (see SavedFileName); the name chosen under any other filter is
+// written as it is. An existing file is replaced only when the player answers Yes to the question that names
+// it; No shows the dialog again with that name.
 QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName,
                      const QString& title = QString());
 

@@ -1,6 +1,7 @@
 #include "compiler/ui/frmjsoncompiler.h"
 #include "testpaths.h"
 #include "tests/editor/writelimit.h"
+#include "tests/filedialog.h"
 #include "tests/namedpipe.h"
 
 #include <QApplication>
@@ -26,6 +27,12 @@ QString msg(const QString& text, const QString& caption = App)
 {
     return caption + '|' + text;
 }
+
+// The question before a save replaces the file at `path`.
+QString replaceAsked(const QString& path)
+{
+    return msg(QDir::toNativeSeparators(path) + " already exists.\nDo you want to replace it?", "Replace file?");
+}
 } // namespace
 
 class TestCompilerWindow : public QObject
@@ -39,6 +46,7 @@ private slots:
     void dialogs();
     void threeSteps();
     void cancelledDialogsChangeNothing();
+    void savesKeepTheirExtensionAndAskBeforeReplacing();
     void parseWithoutLoad();
     void closeReleasesTheExport();
     void badExportLetsTheUserLoadAgain();
@@ -227,6 +235,68 @@ void TestCompilerWindow::cancelledDialogsChangeNothing()
     QVERIFY(!QFile::exists(m_dir->filePath("x.jsqmv")));
 }
 
+void TestCompilerWindow::savesKeepTheirExtensionAndAskBeforeReplacing()
+{
+    // Both saves write a name that ends in their own extension, also a name holding a dot, and ask before
+    // replacing a file, naming the file they would write: No shows the dialog again with that name.
+    loadFixture();
+    m_window->queueFileName(m_dir->filePath("Precomp v1.5"));
+    click("btnFirstParse");
+    QCOMPARE(m_window->askedDialogs().last().FileName, QString("Precomp.jsqmv"));
+    const QString precomp = m_dir->filePath("Precomp v1.5.jsqmv");
+    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
+    QVERIFY(!QFile::exists(m_dir->filePath("Precomp v1.5")));
+
+    // The vault's name typed into the real file dialog.
+    m_window->queueFileName(precomp);
+    QString proposed;
+    QString title;
+    {
+        FileDialogAnswers answers({[&](QFileDialog& dialog) {
+            proposed = FileNameBox(dialog)->text();
+            title = dialog.windowTitle();
+            TypeFileName(dialog, m_dir->path(), "Primary v2");
+        }});
+        click("btnConvertToQMVVault");
+        QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    }
+    QCOMPARE(proposed, QString("Primary.qmvvault"));
+    QCOMPARE(title, QString("Compile final vault file as?"));
+    const QString vault = m_dir->filePath("Primary v2.qmvvault");
+    QCOMPARE(QFileInfo(vault).size(), 14 * 288);
+    QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+
+    // Again to both files, typed without their extensions.
+    QFile old(vault);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    m_window->clearMessages();
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(m_dir->filePath("Primary v2"));
+    m_window->queueAnswer(QMessageBox::No);
+    m_window->queueFileName(QString());
+    click("btnConvertToQMVVault");
+    QCOMPARE(m_window->messages(), QStringList{replaceAsked(vault)});
+    QCOMPARE(m_window->askedDialogs().last().FileName, vault);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    old.close();
+    m_window->queueFileName(precomp);
+    m_window->queueFileName(m_dir->filePath("Primary v2"));
+    m_window->queueAnswer(QMessageBox::Yes);
+    click("btnConvertToQMVVault");
+    QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
+    QCOMPARE(QFileInfo(vault).size(), 14 * 288);
+
+    m_window->clearMessages();
+    m_window->queueFileName(m_dir->filePath("Precomp v1.5"));
+    m_window->queueAnswer(QMessageBox::No);
+    m_window->queueFileName(QString());
+    click("btnFirstParse");
+    QCOMPARE(m_window->messages(), QStringList{replaceAsked(precomp)});
+    QCOMPARE(m_window->askedDialogs().last().FileName, precomp);
+}
+
 void TestCompilerWindow::parseWithoutLoad()
 {
     m_window->btnFirstParseClick();
@@ -299,6 +369,7 @@ void TestCompilerWindow::cutOffExportKeepsThePrecompFile()
     m_window->queueFileName(cut);
     click("btnLoadJSON");
     m_window->queueFileName(precomp);
+    m_window->queueAnswer(QMessageBox::Yes); // replace the pre-compiled file
     click("btnFirstParse");
     QVERIFY2(m_window->messages().last().contains("with a list or object still open"),
              qPrintable(m_window->messages().last()));
@@ -401,7 +472,9 @@ void TestCompilerWindow::refusedFileChangesNothing()
     child<QListWidget>("UtilBox")->addItem("a search line");
     QCOMPARE(m_window->messages().last(), msg("Final Vault File Written..."));
 
-    const QString refused = m_dir->filePath(kind == "in a missing folder" ? "gone/Refused" : "Refused");
+    // Named with its step's extension, which a save would add to a name without it.
+    const QString refused = m_dir->filePath((kind == "in a missing folder" ? "gone/Refused" : "Refused") +
+                                            QString(file == "convert output" ? ".qmvvault" : ".jsqmv"));
     std::unique_ptr<FedPipe> fed;
     std::unique_ptr<DrainedPipe> drained;
     if (kind == "pipe" && file == "convert input") {
@@ -421,25 +494,38 @@ void TestCompilerWindow::refusedFileChangesNothing()
     const QByteArray precompBytes = precompFile.readAll();
     precompFile.close();
 
+    QFile vaultFile(vault);
+    QVERIFY(vaultFile.open(QIODevice::ReadOnly));
+    const QByteArray vaultBytes = vaultFile.readAll();
+    vaultFile.close();
+
     const QStringList before = controls();
     m_window->clearMessages();
+    QStringList expected{msg(message.arg(QDir::toNativeSeparators(refused)))};
     if (file == "parse output") {
         m_window->queueFileName(refused);
         click("btnFirstParse");
     } else {
         m_window->queueFileName(file == "convert input" ? refused : precomp);
         m_window->queueFileName(file == "convert output" ? refused : vault);
+        if (file == "convert input") {
+            // The vault chosen exists: replacing it is confirmed, and it is still left as it was.
+            m_window->queueAnswer(QMessageBox::Yes);
+            expected.prepend(replaceAsked(vault));
+        }
         click("btnConvertToQMVVault");
     }
-    QCOMPARE(m_window->messages(), QStringList{msg(message.arg(QDir::toNativeSeparators(refused)))});
+    QCOMPARE(m_window->messages(), expected);
     QCOMPARE(controls(), before);
     QVERIFY(!m_window->busy());
     if (drained)
         QCOMPARE(drained->received(), QByteArray());
     QVERIFY(precompFile.open(QIODevice::ReadOnly));
     QCOMPARE(precompFile.readAll(), precompBytes);
+    QVERIFY(vaultFile.open(QIODevice::ReadOnly));
+    QCOMPARE(vaultFile.readAll(), vaultBytes);
 
-    const QString again = m_dir->filePath("Again");
+    const QString again = m_dir->filePath(file == "parse output" ? "Again.jsqmv" : "Again.qmvvault");
     if (file == "parse output") {
         m_window->queueFileName(again);
         click("btnFirstParse");
@@ -471,6 +557,7 @@ void TestCompilerWindow::failedWriteKeepsTheExport()
     QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
     QVERIFY(!m_window->busy());
     m_window->queueFileName(precomp);
+    m_window->queueAnswer(QMessageBox::Yes); // replace what the failed write left
     click("btnFirstParse");
     QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
     QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
@@ -546,6 +633,7 @@ void TestCompilerWindow::secondExportInTheSameRun()
     QCOMPARE(child<QLabel>("txtLineCounter")->text(), QString("7"));
     QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
     m_window->queueFileName(precomp);
+    m_window->queueAnswer(QMessageBox::Yes); // replace the first export's pre-compiled file
     click("btnFirstParse");
     QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
     auto* choice = child<QListWidget>("ChoiceBox");
@@ -580,6 +668,8 @@ void TestCompilerWindow::anyErrorEndsThePass()
     m_window->queueFileName(precomp);
     if (conversion)
         m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+    else
+        m_window->queueAnswer(QMessageBox::Yes); // replace the first pass's pre-compiled file
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              conversion ? m_window->btnConvertToQMVVaultClick() : m_window->btnFirstParseClick());
     QVERIFY(!m_window->busy());
@@ -592,9 +682,13 @@ void TestCompilerWindow::anyErrorEndsThePass()
         m_window->queueFileName(precomp);
         if (conversion)
             m_window->queueFileName(m_dir->filePath("Primary.qmvvault"));
+        else
+            m_window->queueAnswer(QMessageBox::Yes);
         click(conversion ? "btnConvertToQMVVault" : "btnFirstParse");
-        QCOMPARE(m_window->messages(),
-                 QStringList{msg(conversion ? "Final Vault File Written..." : "JSON File Pre-convert complete")});
+        const QStringList expected = conversion
+                                         ? QStringList{msg("Final Vault File Written...")}
+                                         : QStringList{replaceAsked(precomp), msg("JSON File Pre-convert complete")};
+        QCOMPARE(m_window->messages(), expected);
     }
     m_window->close();
     QVERIFY(m_window->isHidden());

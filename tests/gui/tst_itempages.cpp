@@ -338,7 +338,7 @@ void TestItemPages::itemExportAndImport()
     const QString path = m_home->path() + QStringLiteral("/cloak.qmvitem");
     dialogs::QueueFileName(path);
     QTest::mouseClick(page->manExportItem, Qt::LeftButton);
-    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Cloak of the Wise"));
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Cloak of the Wise.qmvitem"));
     QCOMPARE(ReadAll(path), ItemBytes(original));
     QVERIFY(!state.TemplateChanged);
 
@@ -366,13 +366,45 @@ void TestItemPages::itemExportAndImport()
     page->manItemName->setText(QStringLiteral("Sword/Shield combo"));
     dialogs::QueueFileName(QString());
     QTest::mouseClick(page->manExportItem, Qt::LeftButton);
-    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Sword-Shield combo"));
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Sword-Shield combo.qmvitem"));
     const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
     dialogs::QueueFileName(accepted);
     QTest::mouseClick(page->manExportItem, Qt::LeftButton);
     QVERIFY(QFileInfo(accepted).isFile());
     QCOMPARE(ReadAll(accepted), ItemBytes(state.CurrentTemplate.ManualItems[10]));
     QCOMPARE(state.CurrentTemplate.ManualItems[10].Name.bytes(), QByteArray("Sword/Shield combo"));
+
+    // A name holding a dot keeps the extension, in the proposal and when typed without it. Exporting to that
+    // file again asks first, naming it: No shows the dialog again with it and writes nothing, Yes replaces it.
+    page->manItemName->setText(QStringLiteral("Sword/Axe.v2"));
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Sword-Axe.v2.qmvitem"));
+    const QString typed = m_home->path() + QStringLiteral("/Sword-Axe.v2");
+    const QString versioned = typed + QStringLiteral(".qmvitem");
+    dialogs::QueueFileName(typed);
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    const QByteArray first = ItemBytes(state.CurrentTemplate.ManualItems[10]);
+    QCOMPARE(ReadAll(versioned), first);
+    QVERIFY(!QFileInfo::exists(typed));
+    QVERIFY(dialogs::AskedSoFar().isEmpty());
+    page->manItemName->setText(QStringLiteral("Sword/Axe.v3"));
+    dialogs::QueueFileName(typed);
+    dialogs::QueueAnswer(QMessageBox::No);
+    dialogs::QueueFileName(QString());
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().last().caption, QStringLiteral("Replace file?"));
+    QCOMPARE(dialogs::AskedSoFar().last().text,
+             versioned + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    QCOMPARE(dialogs::ProposedFileNames().last(), versioned);
+    QCOMPARE(ReadAll(versioned), first);
+    dialogs::QueueFileName(typed);
+    dialogs::QueueAnswer(QMessageBox::Yes);
+    QTest::mouseClick(page->manExportItem, Qt::LeftButton);
+    QCOMPARE(dialogs::AskedSoFar().size(), 2);
+    QCOMPARE(ReadAll(versioned), ItemBytes(state.CurrentTemplate.ManualItems[10]));
+    QVERIFY(ReadAll(versioned) != first);
 
     // A damaged record's name holds control characters: the proposal drops them, so that the file written is
     // the one proposed, with its extension. The record keeps its name.
@@ -381,8 +413,8 @@ void TestItemPages::itemExportAndImport()
     state.CurrentTemplate.ManualItems[10].Name.assign(damaged);
     dialogs::QueueFileName(QString());
     QTest::mouseClick(page->manExportItem, Qt::LeftButton);
-    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend"));
-    const QString proposed = m_home->path() + QStringLiteral("/EvilNameLine-With-Slashend.qmvitem");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend.qmvitem"));
+    const QString proposed = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
     dialogs::QueueFileName(proposed);
     QTest::mouseClick(page->manExportItem, Qt::LeftButton);
     QCOMPARE(ReadAll(proposed), ItemBytes(state.CurrentTemplate.ManualItems[10]));

@@ -10,6 +10,7 @@
 #include "editor/ui/dialogs.h"
 #include "editor/ui/qmvmain.h"
 #include "resources/qmvresources.h"
+#include "tests/filedialog.h"
 #include "tests/gui/richtemplate.h"
 #include "tests/gui/wholetexts.h"
 #include "tests/gui/windowtest.h"
@@ -164,6 +165,7 @@ private slots:
     void loadAndSaveAsRefuseNamedPipe();
     void saveAsProposesNameAndWrites();
     void saveAsOfADamagedNameProposesAFileName();
+    void saveAsThroughTheFileDialogKeepsTheExtension();
     void exitAndCloseAskOnlyWithChanges_data();
     void exitAndCloseAskOnlyWithChanges();
     void failingFileShowsErrorAndContinues_data();
@@ -791,7 +793,7 @@ void TestMainWindow::nameBoxTakesOnlyWindows1252()
     const QString path = m_home->path() + QStringLiteral("/named.qmvtemp");
     dialogs::QueueFileName(path);
     Choose(*window, "menSaveAsTemplate");
-    QCOMPARE(dialogs::ProposedFileNames().last(), shown);
+    QCOMPARE(dialogs::ProposedFileNames().last(), shown + QStringLiteral(".qmvtemp"));
     dialogs::QueueFileName(path);
     Choose(*window, "menLoadTemplate");
     QCOMPARE(name->text(), shown);
@@ -1199,7 +1201,7 @@ void TestMainWindow::saveAsProposesNameAndWrites()
     dialogs::QueueFileName(QString());
     state.TemplateChanged = true;
     Choose(*window, "menSaveAsTemplate");
-    QCOMPARE(dialogs::ProposedFileNames(), QStringList{QStringLiteral("Default")});
+    QCOMPARE(dialogs::ProposedFileNames(), QStringList{QStringLiteral("Default.qmvtemp")});
     QVERIFY(state.TemplateChanged);
 
     const QString path = m_home->path() + QStringLiteral("/Default Paladin.qmvtemp");
@@ -1227,7 +1229,7 @@ void TestMainWindow::saveAsProposesNameAndWrites()
     TypeText(name, QStringLiteral("Tank/Healer"));
     dialogs::QueueFileName(QString());
     Choose(*window, "menSaveAsTemplate");
-    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Tank-Healer"));
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("Tank-Healer.qmvtemp"));
     const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
     dialogs::QueueFileName(accepted);
     Choose(*window, "menSaveAsTemplate");
@@ -1261,9 +1263,8 @@ void TestMainWindow::saveAsOfADamagedNameProposesAFileName()
 
     dialogs::QueueFileName(QString());
     Choose(*window, "menSaveAsTemplate");
-    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend"));
-    // What the file dialog gives for the proposal as it stands: the name with the default extension.
-    const QString accepted = m_home->path() + QStringLiteral("/EvilNameLine-With-Slashend.qmvtemp");
+    QCOMPARE(dialogs::ProposedFileNames().last(), QStringLiteral("EvilNameLine-With-Slashend.qmvtemp"));
+    const QString accepted = m_home->path() + QLatin1Char('/') + dialogs::ProposedFileNames().last();
     dialogs::QueueFileName(accepted);
     Choose(*window, "menSaveAsTemplate");
     QVERIFY(dialogs::AskedSoFar().isEmpty());
@@ -1276,6 +1277,63 @@ void TestMainWindow::saveAsOfADamagedNameProposesAFileName()
     QCOMPARE(back.Name.bytes(), damaged);
     QCOMPARE(state.Settings.DefTemp, accepted);
     QVERIFY(QString::fromUtf8(ReadAll(Ini())).contains(QStringLiteral("DefTemp=") + accepted + u'\n'));
+}
+
+void TestMainWindow::saveAsThroughTheFileDialogKeepsTheExtension()
+{
+    // The real file dialog, answered as a player does. A name holding a dot still gets ".qmvtemp", so File >
+    // Load's filter lists the file; a file of the name as typed is another one, which nothing asks about and
+    // nothing replaces.
+    auto window = StartWindow();
+    EditorState& state = window->State();
+    dialogs::SetAnswersRequired(false);
+    const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
+    auto* name = Find<QLineEdit>(window.get(), "cTemplateName");
+    name->clear();
+    name->setFocus();
+    TypeText(name, QStringLiteral("Plan v1.5"));
+    const QString folder = m_home->path();
+    const QString typed = folder + QStringLiteral("/Plan v1.5");
+    WriteAll(typed, "another file");
+    QString proposed;
+    {
+        FileDialogAnswers answers({[&](QFileDialog& dialog) {
+            proposed = FileNameBox(dialog)->text();
+            TypeFileName(dialog, folder, QStringLiteral("Plan v1.5"));
+        }});
+        Choose(*window, "menSaveAsTemplate");
+        QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    }
+    QCOMPARE(proposed, QStringLiteral("Plan v1.5.qmvtemp"));
+    const QString written = typed + QStringLiteral(".qmvtemp");
+    const QByteArray saved = TemplateBytes(state.CurrentTemplate);
+    QCOMPARE(ReadAll(written), saved);
+    QCOMPARE(ReadAll(typed), QByteArray("another file"));
+    QCOMPARE(state.TemplateFileName, written);
+    QVERIFY(dialogs::AskedSoFar().isEmpty());
+
+    // The same name again: the question names the file that would be replaced. No shows the dialog again with
+    // that file's name, and a cancel there writes nothing.
+    Find<QSpinBox>(window.get(), "cTemplateLevel")->setValue(20);
+    dialogs::QueueAnswer(QMessageBox::No);
+    QString shownAgain;
+    {
+        FileDialogAnswers answers(
+            {[&](QFileDialog& dialog) { TypeFileName(dialog, folder, QStringLiteral("Plan v1.5")); },
+             [&](QFileDialog& dialog) {
+                 shownAgain = dialog.directory().filePath(FileNameBox(dialog)->text());
+                 dialog.reject();
+             }});
+        Choose(*window, "menSaveAsTemplate");
+        QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    }
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QCOMPARE(dialogs::AskedSoFar().at(0).caption, QStringLiteral("Replace file?"));
+    QCOMPARE(dialogs::AskedSoFar().at(0).text,
+             written + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    QCOMPARE(shownAgain, written);
+    QCOMPARE(ReadAll(written), saved);
+    QVERIFY(state.TemplateChanged);
 }
 
 void TestMainWindow::exitAndCloseAskOnlyWithChanges_data()
@@ -1337,12 +1395,16 @@ void TestMainWindow::failingFileShowsErrorAndContinues()
     QCOMPARE(QmvApplication::QuitRequested(), quit);
     QVERIFY(window->isVisible());
 
-    // A failing write keeps the program running as well.
+    // A failing write keeps the program running as well: a folder of the name is not replaced, and nothing asks
+    // to replace it.
     if (!quit) {
-        dialogs::QueueFileName(m_home->path());
+        const QString folder = m_home->path() + QStringLiteral("/taken.qmvtemp");
+        QVERIFY(QDir().mkpath(folder));
+        dialogs::QueueFileName(folder);
         dialogs::QueueAnswer(QMessageBox::Ok);
         Choose(*window, "menSaveAsTemplate");
         QCOMPARE(dialogs::AskedSoFar().size(), 2);
+        QCOMPARE(dialogs::AskedSoFar().at(1).text, folder + QStringLiteral(" is not a regular file"));
         QVERIFY(window->isVisible());
     }
 }

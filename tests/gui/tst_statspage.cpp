@@ -10,6 +10,7 @@
 #include "editor/ui/qmvmain.h"
 #include "editor/ui/statspage.h"
 #include "resources/qmvresources.h"
+#include "tests/filedialog.h"
 #include "tests/gui/richtemplate.h"
 #include "tests/gui/wholetexts.h"
 #include "tests/gui/windowtest.h"
@@ -18,12 +19,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
@@ -69,6 +72,8 @@ private slots:
     void rowSelectionOpensInfluenceMemo();
     void reportButtons();
     void reportSaveFailsWithMessage();
+    void reportSaveThroughTheFileDialog_data();
+    void reportSaveThroughTheFileDialog();
     void damagedTemplateShowsErrorAndContinues_data();
     void damagedTemplateShowsErrorAndContinues();
     void failingReportRefreshReportsOnce();
@@ -537,6 +542,50 @@ void TestStatsPage::reportSaveFailsWithMessage()
     QVERIFY(dialogs::AskedSoFar().last().text.contains(QStringLiteral("Taken.txt")));
     QVERIFY(!QmvApplication::QuitRequested());
     QVERIFY(window->isVisible());
+}
+
+void TestStatsPage::reportSaveThroughTheFileDialog_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Text Files, a dot") << "Text Files (*.txt)"
+                                       << "notes.v2"
+                                       << "notes.v2.txt";
+    QTest::newRow("All Files, a dot") << "All Files (*.*)"
+                                      << "notes.v2"
+                                      << "notes.v2";
+    QTest::newRow("All Files, no dot") << "All Files (*.*)"
+                                       << "notes"
+                                       << "notes";
+}
+
+void TestStatsPage::reportSaveThroughTheFileDialog()
+{
+    // The real file dialog, answered as a player does: Text Files writes a ".txt" file, also for a name that
+    // holds a dot; All Files writes the name as typed.
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    auto window = StartWindow();
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    const QString text = Find<QPlainTextEdit>(window.get(), "ReportBox")->toPlainText();
+    dialogs::SetAnswersRequired(false);
+    const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
+    const QString folder = m_home->path() + QStringLiteral("/reports");
+    QVERIFY(QDir().mkpath(folder));
+    QString chosenFilter;
+    dialogs::QueueAnswer(QMessageBox::Ok); // "Report saved"
+    FileDialogAnswers answers({[&](QFileDialog& dialog) {
+        TypeFileName(dialog, folder, typed, filter);
+        chosenFilter = dialog.selectedNameFilter();
+    }});
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    QCOMPARE(chosenFilter, filter);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QVERIFY(ReadAll(folder + QLatin1Char('/') + written).startsWith(text.toUtf8().replace("\n", "\r\n")));
+    QCOMPARE(dialogs::AskedSoFar().last().text, QStringLiteral("Report saved"));
 }
 
 void TestStatsPage::damagedTemplateShowsErrorAndContinues_data()

@@ -61,6 +61,8 @@ private slots:
     void saveThroughALinkToAFolderNamedInOtherBytes();
     void fileNameForName_data();
     void fileNameForName();
+    void savedFileNameKeepsTheExtension_data();
+    void savedFileNameKeepsTheExtension();
 };
 
 void TestRegularFile::openTakesOnlyRegularFiles_data()
@@ -353,6 +355,48 @@ void TestRegularFile::fileNameForName()
 {
     QFETCH(QString, name);
     QTEST(FileNameForName(name), "proposed");
+}
+
+void TestRegularFile::savedFileNameKeepsTheExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("written");
+    const QString templates = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp)");
+    const QString items = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
+    const QString text = QStringLiteral("Text Files (*.txt)");
+    const QString all = QStringLiteral("All Files (*.*)");
+    const auto row = [](const char* name, const QString& chosen, const QString& filter, const char* suffix,
+                        const QString& written) {
+        QTest::newRow(name) << chosen << filter << QString::fromLatin1(suffix) << written;
+    };
+    row("a dot in the name", "/home/p/Plan v1.5", templates, "qmvtemp", "/home/p/Plan v1.5.qmvtemp");
+    row("a proposal without a folder", "Plan v1.5", templates, "qmvtemp", "Plan v1.5.qmvtemp");
+    row("no dot", "/home/p/Plan", templates, "qmvtemp", "/home/p/Plan.qmvtemp");
+    row("carries it", "/home/p/plan.qmvtemp", templates, "qmvtemp", "/home/p/plan.qmvtemp");
+    row("carries it in capitals", "/home/p/plan.QMVTEMP", templates, "qmvtemp", "/home/p/plan.QMVTEMP");
+    row("ends in a dot", "/home/p/plan.", templates, "qmvtemp", "/home/p/plan.qmvtemp");
+    row("another extension", "/home/p/plan.txt", templates, "qmvtemp", "/home/p/plan.txt.qmvtemp");
+    row("only a folder holds a dot", "/tmp/a.b/plan", templates, "qmvtemp", "/tmp/a.b/plan.qmvtemp");
+    row("only a folder holds the extension", "/tmp/x.qmvtemp/plan", templates, "qmvtemp",
+        "/tmp/x.qmvtemp/plan.qmvtemp");
+    row("an item's version", "/home/p/Sword-Axe.v2", items, "qmvitem", "/home/p/Sword-Axe.v2.qmvitem");
+    row("a vault", "/home/p/Primary", QStringLiteral("Quillmoth Vorlen Vault File (*.qmvvault)"), "qmvvault",
+        "/home/p/Primary.qmvvault");
+    row("nothing chosen", "", templates, "qmvtemp", "");
+    row("Text Files, a dot", "/home/p/notes.v2", text, "txt", "/home/p/notes.v2.txt");
+    row("Text Files, carries it", "/home/p/Report.txt", text, "txt", "/home/p/Report.txt");
+    row("All Files, a dot", "/home/p/notes.v2", all, "txt", "/home/p/notes.v2");
+    row("All Files, no dot", "/home/p/notes", all, "txt", "/home/p/notes");
+}
+
+void TestRegularFile::savedFileNameKeepsTheExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QTEST(SavedFileName(chosen, filter, suffix), "written");
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)
