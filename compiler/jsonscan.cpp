@@ -241,17 +241,22 @@ std::optional<double> JsonLineFloat(QByteArrayView line)
 
 namespace
 {
-// Calls `found(offset)` for each double quote in [data, data + size), in order. Sixteen bytes at a time where
-// the machine has SSE2; `limit` is where reading must stop (the end of the file), which may lie past `size`, so
-// a short line is looked at in one step.
-template <typename F> inline void forEachQuote(const char* data, qsizetype size, const char* limit, F&& found)
+// Calls `found(offset)` for each double quote, bracket and brace in [data, data + size), in order. Sixteen bytes
+// at a time where the machine has SSE2; `limit` is where reading must stop (the end of the file), which may lie
+// past `size`, so a short line is looked at in one step.
+template <typename F> inline void forEachStructural(const char* data, qsizetype size, const char* limit, F&& found)
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
+    const __m128i closer = _mm_set1_epi8('}');
     for (; i < size && limit - (data + i) >= 16; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+        const __m128i folded = _mm_or_si128(v, caseBit);
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(folded, opener), _mm_cmpeq_epi8(folded, closer)))));
         if (size - i < 16)
             bits &= (1u << (size - i)) - 1;
         while (bits != 0) {
@@ -263,7 +268,7 @@ template <typename F> inline void forEachQuote(const char* data, qsizetype size,
     (void)limit;
 #endif
     for (; i < size; ++i)
-        if (data[i] == '"')
+        if (data[i] == '"' || data[i] == '[' || data[i] == ']' || data[i] == '{' || data[i] == '}')
             found(i);
 }
 } // namespace
@@ -469,50 +474,93 @@ constexpr QByteArrayView MemberPatterns[] = {
     "\"usable_by\": [",
 };
 
-// What an item's line holds, found in one look at it: the first member pattern in table order, whether it
-// holds the name pattern, and whether it holds more than one member pattern.
-using LineKind = std::uint16_t;
-constexpr LineKind MemberMask = 0x1F;
-constexpr LineKind HasName = 1 << 5;
-constexpr LineKind TwoMembers = 1 << 6;
-// One of the members, or the name member, written with other blanks around its colon ("realm":3): a JSON reading
-// takes it, the patterns would pass it over.
-constexpr LineKind OtherSpacing = 1 << 7;
-constexpr LineKind OtherlySpacedName = 1 << 8; // the same for the name member: an item the scan would not start
-static_assert(UsableBy <= MemberMask);
+// What a piece of an item's line (the whole line, or what follows a list's "]") holds, found in one look at it.
+// Its own level is the level it starts at, up to any bracket that closes it: members there are the item's when the
+// piece starts at the item's level. Members inside a value opened on the piece are a value's, and are passed over.
+struct LineKind {
+    static constexpr std::uint16_t MemberMask = 0x1F;   // the first member pattern at the own level
+    static constexpr std::uint16_t HasName = 1 << 5;    // the name pattern, not inside a value opened on the piece
+    static constexpr std::uint16_t TwoMembers = 1 << 6; // another one after it
+    // One of the members, or the name member, at the own level but written with other blanks around its colon
+    // ("realm":3), or its name ending the line: a JSON reading takes it, the patterns would pass it over.
+    static constexpr std::uint16_t OtherSpacing = 1 << 7;
+    static constexpr std::uint16_t OtherlySpacedName = 1 << 8; // the same for the name member
+    // A member, or one spaced otherwise, after a bracket that closes the own level: a member of another object.
+    static constexpr std::uint16_t Beyond = 1 << 9;
+    // The name pattern elsewhere: inside a value opened on the piece, or after a bracket closing the own level.
+    // `nameDepth` is the lowest depth such a name stands at, `nameLowest` the lowest depth reached before one.
+    static constexpr std::uint16_t OtherName = 1 << 10;
+    std::uint16_t bits = 0;
+    std::int32_t depth = 0;  // brackets opened minus closed, outside texts
+    std::int32_t lowest = 0; // the lowest depth reached, 0 or below
+    std::int32_t nameDepth = 0;
+    std::int32_t nameLowest = 0;
+
+    // Whether every name pattern of the piece lies inside a value of an item whose own level is `level` below the
+    // piece's start, and is a value's.
+    bool namesInsideValues(std::int32_t level) const
+    {
+        const bool ownName = (bits & HasName) != 0 && level <= 0;
+        return !ownName && ((bits & OtherName) == 0 || (level + nameDepth > 0 && level + nameLowest >= 0));
+    }
+
+    std::uint8_t member() const { return static_cast<std::uint8_t>(bits & MemberMask); }
+    bool has(std::uint16_t flags) const { return (bits & flags) != 0; }
+};
+static_assert(UsableBy <= LineKind::MemberMask);
 
 inline bool at(QByteArrayView rest, QByteArrayView pattern)
 {
     return rest.size() >= pattern.size() && std::memcmp(rest.data(), pattern.data(), pattern.size()) == 0;
 }
 
-// Whether `rest` starts with the name of a member or of the name member, then blanks and a colon, spaced
-// otherwise than its pattern: OtherSpacing, OtherlySpacedName or 0. Looked at only where a quote is followed by
-// such a name's first letter and no pattern matched.
-[[gnu::noinline]] LineKind otherSpacing(QByteArrayView rest)
+// Whether `rest` starts with the name of a member or of the name member, written otherwise than its pattern:
+// other blanks around its colon, or the line ending after the name or the colon. OtherSpacing, OtherlySpacedName
+// or 0. Looked at only where a quote is followed by such a name's first letter and no pattern matched.
+[[gnu::noinline]] std::uint16_t otherSpacing(QByteArrayView rest)
 {
     qsizetype close = 1;
     while (close < rest.size() && rest[close] != '"')
         ++close;
-    qsizetype colon = close + 1;
-    while (colon < rest.size() && (rest[colon] == ' ' || rest[colon] == '\t'))
-        ++colon;
-    if (colon >= rest.size() || rest[colon] != ':')
+    if (close == rest.size())
         return 0;
     const QByteArrayView name = rest.first(close + 1); // with its quotes
-    if (name == "\"name\"")
-        return OtherlySpacedName; // its pattern would have matched
-    if (colon == close + 1 && colon + 1 < rest.size() && rest[colon + 1] == ' ')
-        return 0; // spaced as the patterns, with another value ("two_handed": 0)
-    for (const QByteArrayView pattern : MemberPatterns)
-        if (pattern.size() > name.size() && pattern[name.size() - 1] == '"' && at(pattern, name))
-            return OtherSpacing;
-    return 0;
+    QByteArrayView pattern;
+    if (name == "\"name\"") {
+        pattern = NamePattern;
+    } else {
+        for (const QByteArrayView p : MemberPatterns)
+            if (p.size() > name.size() && p[name.size() - 1] == '"' && at(p, name))
+                pattern = p;
+        if (pattern.isEmpty())
+            return 0;
+    }
+    const std::uint16_t found = pattern == NamePattern ? LineKind::OtherlySpacedName : LineKind::OtherSpacing;
+    auto blanksFrom = [&](qsizetype i) {
+        while (i < rest.size() && isBlank(rest[i]))
+            ++i;
+        return i;
+    };
+    const qsizetype colon = blanksFrom(close + 1);
+    if (colon == rest.size())
+        return found; // its colon on a later line
+    if (rest[colon] != ':')
+        return 0; // a text, not a member's name
+    if (found == LineKind::OtherlySpacedName)
+        return found; // its pattern did not match: other blanks before the colon
+    const qsizetype value = blanksFrom(colon + 1);
+    if (value == rest.size())
+        return found; // its value on a later line
+    if (colon == close + 1 && value == colon + 2)
+        return 0; // spaced as the patterns, with another value than a flag's 1 or a list's "["
+    // Other blanks: a value the pattern reads, or a flag's 1 or a list, is one the pattern would pass over.
+    const char wanted = pattern.back();
+    return wanted == ' ' || rest[value] == wanted ? found : 0;
 }
 
 // The member that starts at this double quote, if any, or one of the flags HasName, OtherSpacing and
 // OtherlySpacedName. The patterns differ in their second byte or further on, so at most one matches at any place.
-LineKind patternAt(QByteArrayView rest)
+std::uint16_t patternAt(QByteArrayView rest)
 {
     switch (rest.size() > 1 ? rest[1] : 0) {
     case 'a':
@@ -549,7 +597,7 @@ LineKind patternAt(QByteArrayView rest)
         break;
     case 'n':
         if (at(rest, NamePattern))
-            return HasName;
+            return LineKind::HasName;
         break;
     case 'r':
         if (at(rest, MemberPatterns[Realm]))
@@ -579,23 +627,63 @@ LineKind patternAt(QByteArrayView rest)
     return otherSpacing(rest);
 }
 
-// `limit` is the end of the file: the byte search may look past the line's end, never past the file's. Kept
-// inline in the loop that classifies every line.
-[[gnu::always_inline]] inline LineKind classify(QByteArrayView line, const char* limit)
+// `limit` is the end of the file: the byte search may look past the piece's end, never past the file's. Kept
+// inline in the loop that classifies every line. A text runs from a double quote to the next one that no odd run
+// of backslashes escapes, and ends with its line at the latest; only the quote that opens a text can start a
+// pattern.
+[[gnu::always_inline]] inline LineKind classify(QByteArrayView piece, const char* limit)
 {
-    LineKind kind = 0;
-    std::uint8_t best = 0xFF;
-    forEachQuote(line.data(), line.size(), limit, [&](qsizetype i) {
-        const LineKind found = patternAt(line.sliced(i));
-        if (found & ~MemberMask) {
-            kind |= found;
-        } else if (found != NoMember) {
-            if (best != 0xFF)
-                kind |= TwoMembers;
-            best = std::min(best, static_cast<std::uint8_t>(found));
+    LineKind kind;
+    bool inText = false;
+    forEachStructural(piece.data(), piece.size(), limit, [&](qsizetype i) {
+        const char c = piece[i];
+        if (inText) {
+            if (c == '"') {
+                qsizetype b = i;
+                while (b > 0 && piece[b - 1] == '\\')
+                    --b;
+                inText = (i - b) % 2 != 0;
+            }
+            return;
         }
+        if (c != '"') {
+            kind.depth += c == '[' || c == '{' ? 1 : -1;
+            kind.lowest = std::min(kind.lowest, kind.depth);
+            return;
+        }
+        inText = true;
+        auto otherName = [&] {
+            kind.nameDepth = kind.bits & LineKind::OtherName ? std::min(kind.nameDepth, kind.depth) : kind.depth;
+            kind.nameLowest = kind.bits & LineKind::OtherName ? std::min(kind.nameLowest, kind.lowest) : kind.lowest;
+            kind.bits |= LineKind::OtherName;
+        };
+        if (kind.depth > 0) { // inside a value opened on this piece
+            if (at(piece.sliced(i), NamePattern))
+                otherName();
+            return;
+        }
+        std::uint16_t found = patternAt(piece.sliced(i));
+        if (found & (LineKind::OtherSpacing | LineKind::OtherlySpacedName)) {
+            qsizetype b = i; // a text after a colon is a value, whatever it says
+            while (b > 0 && isBlank(piece[b - 1]))
+                --b;
+            if (b > 0 && piece[b - 1] == ':')
+                found = 0;
+        }
+        if (found == 0)
+            return;
+        if (kind.lowest < 0 && found == LineKind::HasName)
+            otherName();
+        else if (kind.lowest < 0)
+            kind.bits |= LineKind::Beyond;
+        else if (found & ~LineKind::MemberMask)
+            kind.bits |= found;
+        else if (kind.member() == NoMember)
+            kind.bits |= found;
+        else
+            kind.bits |= LineKind::TwoMembers;
     });
-    return static_cast<LineKind>(kind | (best == 0xFF ? LineKind{NoMember} : LineKind{best}));
+    return kind;
 }
 
 // A record as each item starts: its pad bytes zero, its fields cleared. Copied, which costs less than clearing.
@@ -748,6 +836,7 @@ struct ListState {
     qsizetype closeAt = -1; // the list's "]" on its closing line
 };
 
+constexpr QLatin1String NameOnItsOwnLine("an item's name on a line of its own, after the line with its id");
 constexpr QLatin1String
     SpacedAsThePatterns("a member's name in double quotes, a colon and one blank before its value, as in \"realm\": 1");
 
@@ -788,10 +877,12 @@ public:
     int runChecked()
     {
         qsizetype i = 0;
-        LineKind k = 0;
-        while (i < m_n && !((k = kind(i)) & HasName)) {
-            if (k & OtherlySpacedName)
+        LineKind k;
+        while (i < m_n && !(k = kind(i)).has(LineKind::HasName)) {
+            if (k.has(LineKind::OtherlySpacedName))
                 refuse(i, SpacedAsThePatterns);
+            if (k.has(LineKind::OtherName))
+                refuse(i, NameOnItsOwnLine);
             ++i;
         }
         while (i < m_n)
@@ -827,24 +918,33 @@ private:
         fail(index, QStringLiteral("expected %1, found \"%2\"").arg(expected, excerpt(m_lines.line(index))));
     }
 
-    // `what` names the value in the message; it is a member or a text, built only when a value is refused.
-    template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
+    // The value in `text`, line `index` or a piece of it. `what` names the value in the message; it is a member or
+    // a text, built only when a value is refused.
+    template <typename What> std::int32_t intIn(QByteArrayView text, qsizetype index, const What& what) const
     {
         std::int32_t v = 0;
-        if (!readInt(m_lines.line(index), v))
+        if (!readInt(text, v))
             refuse(index, wholeNumber(what));
         return v;
     }
 
-    double floatAt(qsizetype index, Member m) const
+    template <typename What> std::int32_t intAt(qsizetype index, const What& what) const
     {
-        const auto v = JsonLineFloat(m_lines.line(index));
+        return intIn(m_lines.line(index), index, what);
+    }
+
+    double floatIn(QByteArrayView text, qsizetype index, Member m) const
+    {
+        const auto v = JsonLineFloat(text);
         if (!v)
             refuse(index, QStringLiteral("%1 (a decimal number)").arg(memberName(m)));
         return *v;
     }
 
-    std::uint8_t byteAt(qsizetype index, Member m) const { return static_cast<std::uint8_t>(intAt(index, m)); }
+    std::uint8_t byteIn(QByteArrayView text, qsizetype index, Member m) const
+    {
+        return static_cast<std::uint8_t>(intIn(text, index, m));
+    }
 
     static QString wholeNumber(Member m) { return wholeNumber(memberName(m)); }
     static QString wholeNumber(const QString& what) { return what + QStringLiteral(" (a whole number)"); }
@@ -863,25 +963,66 @@ private:
         ++m_seq;
         m_dpsLine = -1;
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
-        // The name line is read for the name alone: a member beside it would be passed over.
-        if (nameKind & (MemberMask | OtherSpacing | OtherlySpacedName))
+        // The name line is read for the name alone: a member beside it would be passed over, and a name after a
+        // bracket that closes the line's own level is not the one whose id the line before holds.
+        if (nameKind.member() != NoMember || nameKind.has(LineKind::TwoMembers | LineKind::OtherSpacing |
+                                                          LineKind::OtherlySpacedName | LineKind::Beyond))
             refuse(i, QStringLiteral("one member per line"));
+        if (nameKind.has(LineKind::OtherName) && !(nameKind.nameDepth > 0 && nameKind.nameLowest >= 0))
+            refuse(i, NameOnItsOwnLine);
         readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
 
-        // The last line of the file never takes part as a member line; a list may close on it.
+        // The item's own members stand at its name's level, until a bracket closes the item. `level` is where
+        // each piece of a line starts, counted from there: members deeper down belong to a value, members after
+        // the item closed to whatever follows it (an enclosing object, or the next item before its name).
+        std::int32_t level = nameKind.depth;
+        bool closed = nameKind.lowest < 0;
         qsizetype next = m_n;
-        for (qsizetype j = i + 1; j < m_n; ++j) {
-            const LineKind k = kind(j);
-            if (k & HasName) {
-                next = j;
-                nameKind = k;
-                break;
+        for (qsizetype j = i + 1; j < m_n && next == m_n; ++j) {
+            // A line is one piece, or more when a list closes on it: what follows the list's "]" is another.
+            for (qsizetype from = 0; from >= 0;) {
+                const QByteArrayView piece = m_lines.line(j).sliced(from);
+                const LineKind k = classify(piece, m_limit);
+                const bool own = level == 0 && !closed;
+                // A name inside one of the item's values is a value's. One at a line's own level starts the next
+                // item, as the line that holds it; any other cannot be told from another object's and is refused.
+                if (k.has(LineKind::HasName | LineKind::OtherName) && (closed || !k.namesInsideValues(level))) {
+                    if (from > 0 || k.has(LineKind::OtherName) || !k.has(LineKind::HasName))
+                        refuse(j, NameOnItsOwnLine);
+                    next = j;
+                    nameKind = k;
+                    break;
+                }
+                if (level == 0) {
+                    if (k.has(LineKind::OtherSpacing | LineKind::OtherlySpacedName))
+                        refuse(j, SpacedAsThePatterns);
+                    // Members of whatever follows the item before the next item's name: read into this one before.
+                    if ((closed && k.member() != NoMember) || (!closed && k.has(LineKind::Beyond)))
+                        refuse(j, QStringLiteral("an item's members after its name"));
+                }
+                if (own && k.member() != NoMember) {
+                    if (j == m_n - 1) // the file's last line never takes part
+                        refuse(j, QStringLiteral("no member on the file's last line"));
+                    const auto m = static_cast<Member>(k.member());
+                    const bool list = m == Bonuses || m == Abilities || m == UsableBy;
+                    // A scalar is read from the whole piece: a member after it would be lost. What follows a list's
+                    // "]" is read as a piece of its own.
+                    if (!list && k.has(LineKind::TwoMembers))
+                        refuse(j, QStringLiteral("one member per line"));
+                    if (list) {
+                        // The list is balanced, and its header stands at the own level: the level is unchanged.
+                        const ListEnd end = readList(p, j, from, m);
+                        j = end.line;
+                        from = end.at + 1;
+                        continue;
+                    }
+                    applyMember(p, j, piece, m);
+                }
+                closed = closed || level + k.lowest < 0;
+                level += k.depth;
+                from = -1;
             }
-            if (j == m_n - 1)
-                break;
-            if (k & (MemberMask | OtherSpacing | OtherlySpacedName))
-                j = applyMember(p, j, k);
         }
 
         deriveFields(p);
@@ -895,55 +1036,47 @@ private:
         return next;
     }
 
-    // Applies the member of line j; returns the member's last line, where a list closes.
-    qsizetype applyMember(PrecompBlock& p, qsizetype j, LineKind k)
+    // Applies member m of `piece`, line j or its end after a list: one of the scalars and flags.
+    void applyMember(PrecompBlock& p, qsizetype j, QByteArrayView piece, Member m)
     {
-        // Only the first member in table order would act: another one beside it would be lost.
-        if (k & TwoMembers)
-            refuse(j, QStringLiteral("one member per line"));
-        if (k & (OtherSpacing | OtherlySpacedName))
-            refuse(j, SpacedAsThePatterns);
-        const auto m = static_cast<Member>(k & MemberMask);
         switch (m) {
-        case NoMember:
-            break;
         case Category:
-            p.Category = intAt(j, m);
+            p.Category = intIn(piece, j, m);
             break;
         case Realm:
-            p.Realm = byteAt(j, m);
+            p.Realm = byteIn(piece, j, m);
             break;
         case Slot:
-            p.JsonSlot = byteAt(j, m);
+            p.JsonSlot = byteIn(piece, j, m);
             break;
         case Artifact:
-            if (holds(m_lines.line(j), "true"))
+            if (holds(piece, "true"))
                 p.Artifact = 1;
             break;
         case BonusLevel:
-            p.BonusLevel = byteAt(j, m);
+            p.BonusLevel = byteIn(piece, j, m);
             break;
         case ClampedDps:
-            p.Dps = floatAt(j, m);
+            p.Dps = floatIn(piece, j, m);
             m_dpsLine = j;
             break;
         case BaseQuality:
-            p.Quality = byteAt(j, m);
+            p.Quality = byteIn(piece, j, m);
             break;
         case ClampedArmorFactor:
-            p.ArmorFactor = byteAt(j, m);
+            p.ArmorFactor = byteIn(piece, j, m);
             break;
         case Absorption:
-            p.Absorb = byteAt(j, m);
+            p.Absorb = byteIn(piece, j, m);
             break;
         case Speed:
-            p.Speed = floatAt(j, m);
+            p.Speed = floatIn(piece, j, m);
             break;
         case ShieldSize:
-            p.ShieldSize = byteAt(j, m);
+            p.ShieldSize = byteIn(piece, j, m);
             break;
         case DamageType:
-            p.DamageType = byteAt(j, m);
+            p.DamageType = byteIn(piece, j, m);
             break;
         case Range:
             p.Ranged = 1;
@@ -954,12 +1087,12 @@ private:
         case LeftHanded:
             p.LeftHanded = 1;
             break;
+        case NoMember:
         case Bonuses:
         case Abilities:
         case UsableBy:
-            return readList(p, j, m);
+            break;
         }
-        return j;
     }
 
     void warn(const QString& caption, const QString& text) const
@@ -973,13 +1106,19 @@ private:
     // members that the record does not hold are passed over whole, whatever they hold. What the structure
     // cannot be read as is refused at its line. Lines in the usual layout (one element or member a line) are
     // read in one step each; any other line is read token by token.
-    qsizetype readList(PrecompBlock& p, qsizetype header, Member m)
+    struct ListEnd {
+        qsizetype line; // where the list's "]" stands
+        qsizetype at;
+    };
+
+    // The list whose header is in the piece of line `header` from `from` on.
+    ListEnd readList(PrecompBlock& p, qsizetype header, qsizetype from, Member m)
     {
         ListState s;
         s.list = m;
         s.header = header;
         const QByteArrayView first = m_lines.line(header);
-        const qsizetype open = patternEnd(first, MemberPatterns[m]);
+        const qsizetype open = from + patternEnd(first.sliced(from), MemberPatterns[m]);
         if (!listPart(p, s, header, first, open)) {
             for (qsizetype l = header + 1;; ++l) {
                 if (l >= m_n)
@@ -991,7 +1130,7 @@ private:
             }
         }
         endList(s);
-        return s.closeLine;
+        return {s.closeLine, s.closeAt};
     }
 
     int limitOf(const ListState& s) const
@@ -1046,10 +1185,7 @@ private:
         if (close == u.size() || u.size() < close + 4 || u[close + 1] != ':' || u[close + 2] != ' ' ||
             !readDigits(u.sliced(close + 3), v))
             return false;
-        const QByteArrayView name = u.sliced(1, close - 1);
-        if (name.size() == 4 && std::memcmp(name.data(), "name", 4) == 0)
-            return false; // refused token by token, with the list's header
-        memberName(s, l, name);
+        memberName(s, l, u.sliced(1, close - 1));
         storeMember(p, s, v);
         return true;
     }
@@ -1083,11 +1219,6 @@ private:
                 if (end < 0)
                     refuse(l, QStringLiteral("a text that ends on its line"));
                 const QByteArrayView text = line.sliced(q + 1, end - q - 1);
-                const bool named = end + 1 < n && line[end + 1] == ':';
-                if (named && text == "name") // the name pattern: an item's name inside the list
-                    refuse(l, QStringLiteral("the list %1 opened at line %2 to close before an item's name")
-                                  .arg(excerpt(m_lines.line(s.header)))
-                                  .arg(s.header + 1));
                 if (s.nest.empty()) {
                     if (s.inEntry && s.expect == ListState::Key)
                         memberName(s, l, text);
@@ -1234,16 +1365,11 @@ private:
                       .arg(s.list == Bonuses ? QStringLiteral("a bonus") : QStringLiteral("an ability")));
     }
 
-    // After the list's "]": its closing line holds no further member (it would be passed over), and a list
-    // of more entries than the record holds warns once for each line of the entries past the limit.
+    // After the list's "]": a list of more entries than the record holds warns once for each line of the entries
+    // past the limit.
     void endList(const ListState& s)
     {
         const QByteArrayView line = m_lines.line(s.closeLine);
-        const QByteArrayView rest = line.sliced(s.closeAt + 1);
-        if (std::any_of(rest.begin(), rest.end(),
-                        [](char c) { return !isBlank(c) && c != ',' && c != '}' && c != ']'; }) &&
-            (classify(rest, m_limit) & (MemberMask | HasName | OtherSpacing | OtherlySpacedName)))
-            refuse(s.closeLine, QStringLiteral("one member per line"));
         if (s.entries <= limitOf(s))
             return;
         // Each line after the one where the last entry within the limit ended; the closing line counts when it

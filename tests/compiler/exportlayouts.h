@@ -100,9 +100,11 @@ inline QByteArray text(Choices& c, bool odd)
 }
 
 // The value of a further member: a text, a number, a literal, or an object or list of them, on one line.
+// Inside a value, any name may stand, the item's own members and the name member among them, spaced any way.
 inline QByteArray furtherValue(Choices& c, int depth = 0)
 {
-    static const char* const keys[] = {"note", "tags", "extra", "label", "info"};
+    static const char* const keys[] = {"note",    "tags", "extra",     "realm",       "name",
+                                       "bonuses", "slot", "usable_by", "bonus_level", "type"};
     switch (depth < 2 ? c.pick(0, 5) : c.pick(0, 2)) {
     case 0:
         return text(c, true);
@@ -118,17 +120,51 @@ inline QByteArray furtherValue(Choices& c, int depth = 0)
     }
     default: {
         QByteArrayList members;
+        const bool compact = c.chance(30);
         for (int i = c.pick(0, 3); i > 0; --i)
-            members << '"' + QByteArray(keys[c.pick(0, 4)]) + "\": " + furtherValue(c, depth + 1);
-        return '{' + members.join(", ") + '}';
+            members << '"' + QByteArray(keys[c.pick(0, int(std::size(keys)) - 1)]) + (compact ? "\":" : "\": ") +
+                           furtherValue(c, depth + 1);
+        return '{' + members.join(compact ? "," : ", ") + '}';
     }
     }
 }
 
+// A member the record does not hold, at an item's or an entry's level: a name none of the patterns reads.
 inline QByteArray furtherMember(Choices& c)
 {
     static const char* const keys[] = {"note", "tags", "extra", "label", "info"};
     return '"' + QByteArray(keys[c.pick(0, 4)]) + "\": " + furtherValue(c);
+}
+
+// An entry's member the record does not hold: it may be named as one of the item's members.
+inline QByteArray furtherEntryMember(Choices& c)
+{
+    static const char* const keys[] = {"realm", "name", "slot", "bonus_level", "usable_by", "category"};
+    if (c.chance(70))
+        return furtherMember(c);
+    return '"' + QByteArray(keys[c.pick(0, 5)]) + "\": " + furtherValue(c);
+}
+
+// The lines of a value written on one line, broken after some of its "{", "[" and "," outside its texts.
+inline QByteArrayList spread(Choices& c, const QByteArray& oneLine)
+{
+    QByteArrayList lines{QByteArray()};
+    bool inText = false;
+    for (qsizetype i = 0; i < oneLine.size(); ++i) {
+        const char ch = oneLine[i];
+        lines.back() += ch;
+        if (inText) {
+            if (ch == '\\')
+                lines.back() += oneLine[++i];
+            else if (ch == '"')
+                inText = false;
+        } else if (ch == '"') {
+            inText = true;
+        } else if ((ch == '{' || ch == '[' || ch == ',') && c.chance(50)) {
+            lines << "  ";
+        }
+    }
+    return lines;
 }
 
 template <typename T> void shuffle(Choices& c, std::vector<T>& v)
@@ -191,7 +227,7 @@ inline QByteArrayList entryLines(Choices& c, unsigned layouts, const std::vector
     std::vector<QByteArray> members = known;
     if (layouts & FurtherMembers)
         for (int i = c.pick(0, 2); i > 0; --i)
-            members.insert(members.begin() + c.pick(0, int(members.size())), furtherMember(c));
+            members.insert(members.begin() + c.pick(0, int(members.size())), furtherEntryMember(c));
     if ((layouts & OtherOrders) && c.chance(30))
         shuffle(c, members);
     QByteArrayList lines{"{"};
@@ -225,6 +261,7 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         struct Member {
             QByteArrayList lines;
             bool mayClose = false;
+            bool list = false; // the next member may follow its "]" on the same line
         };
         std::vector<Member> members;
         auto scalar = [&](const char* name, const QByteArray& value) {
@@ -259,7 +296,7 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
                         known.push_back('"' + QByteArray(names[m]) + "\": " + number(values[m]));
                 bonuses.push_back(entryLines(c, layouts, known));
             }
-            members.push_back({listLines(c, layouts, "bonuses", bonuses), true});
+            members.push_back({listLines(c, layouts, "bonuses", bonuses), true, true});
         }
         if (c.chance(40)) {
             std::vector<QByteArrayList> abilities;
@@ -271,17 +308,18 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
                     known.push_back("\"magic_type\": " + number(c.pick(0, 600)));
                 abilities.push_back(entryLines(c, layouts, known));
             }
-            members.push_back({listLines(c, layouts, "abilities", abilities), true});
+            members.push_back({listLines(c, layouts, "abilities", abilities), true, true});
         }
         if (c.chance(60)) {
             std::vector<QByteArrayList> ids;
             for (int k = c.pick(0, 5); k > 0; --k)
                 ids.push_back({number(c.pick(0, 65))});
-            members.push_back({listLines(c, layouts, "usable_by", ids), true});
+            members.push_back({listLines(c, layouts, "usable_by", ids), true, true});
         }
         if (layouts & FurtherMembers)
             for (int k = c.pick(0, 3); k > 0; --k)
-                members.insert(members.begin() + c.pick(0, int(members.size())), {{furtherMember(c)}, true});
+                members.insert(members.begin() + c.pick(0, int(members.size())),
+                               {c.chance(40) ? spread(c, furtherMember(c)) : QByteArrayList{furtherMember(c)}, true});
         if ((layouts & OtherOrders) && c.chance(50))
             shuffle(c, members);
 
@@ -289,10 +327,15 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
                             "  \"name\": " + text(c, (layouts & OddNames) != 0)};
         if ((layouts & MembersOnBraceLines) && c.chance(30))
             join(c, item, 0); // {"id": 100,
-        for (const Member& m : members) {
+        for (std::size_t m = 0; m < members.size(); ++m) {
             item.back() += ',';
-            for (const QByteArray& l : m.lines)
-                item << "  " + l;
+            const bool follows = m > 0 && members[m - 1].list && (layouts & SeveralPerLine) && c.chance(40);
+            for (qsizetype l = 0; l < members[m].lines.size(); ++l) {
+                if (l == 0 && follows)
+                    item.back() += ' ' + members[m].lines[l]; // ], "realm": 2
+                else
+                    item << "  " + members[m].lines[l];
+            }
         }
         if ((layouts & MembersOnBraceLines) && !members.empty() && members.back().mayClose && c.chance(40))
             item.back() += '}';

@@ -128,6 +128,8 @@ private slots:
     void membersOnClosingLines();
     void listsClosedOnTheirHeaderLine_data();
     void listsClosedOnTheirHeaderLine();
+    void membersOfOtherObjects_data();
+    void membersOfOtherObjects();
     void tooManyBonusesAndAbilities();
     void longAndOddNames();
     void namesAsTheRecordHoldsThem_data();
@@ -525,6 +527,9 @@ void TestScanner::membersOnClosingLines_data()
                           "\"magic_type\": 6}", "],"} +
                after
         << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}, {431, 6}} << 0;
+    QTest::newRow("an entry member called name")
+        << QByteArrayList{"\"bonuses\": [", "{", "\"type\": 1,", "\"name\": \"Strength\"", "}", "],"} + after
+        << QList<QList<int>>{{1, 0, 0, 0}} << QList<QList<int>>{} << 0;
     // An entry's members belong to the entry, whatever their names: a bonus level of 1 would drop the item.
     QTest::newRow("an entry member named like an item's")
         << QByteArrayList{"\"bonuses\": [",
@@ -611,6 +616,10 @@ void TestScanner::listsClosedOnTheirHeaderLine_data()
         << QByteArrayList{"\"usable_by\": [10, 2],", "\"bonus_level\": 50,"} << 9 << 0 << 0;
     QTest::newRow("first id on the header line")
         << QByteArrayList{"\"usable_by\": [2,", "1", "],", "\"bonus_level\": 50,"} << 0x401 << 0 << 0;
+    QTest::newRow("a member after the closing bracket")
+        << QByteArrayList{"\"usable_by\": [", "2", "], \"bonuses\": [{\"type\": 7}], \"realm\": 2,",
+                          "\"bonus_level\": 50,"}
+        << 1 << 7 << 0;
     QTest::newRow("a member on the header lines")
         << QByteArrayList{"\"bonuses\": [{\"type\": 7}],", "\"abilities\": [{\"spell\": 431}],", "\"bonus_level\": 50,"}
         << 0xFFFF << 7 << 431;
@@ -625,6 +634,49 @@ void TestScanner::listsClosedOnTheirHeaderLine()
     QTEST(p.BonusType[0], "bonusType");
     QTEST(p.Spell[0], "spell");
     QCOMPARE(p.BonusLevel, 50);
+}
+
+void TestScanner::membersOfOtherObjects_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("alb"); // of the last item kept
+    QTest::addColumn<int>("realm");
+    QTest::addColumn<int>("bonusType");
+    QTest::addColumn<int>("kept");
+
+    const QByteArrayList own{"\"realm\": 1,", "\"usable_by\": [2],", "\"bonus_level\": 30,"};
+    QTest::newRow("in a value on one line")
+        << exportOf({item(1, "One",
+                          own + QByteArrayList{"\"upgrade\": {\"bonuses\": [{\"type\": 5}], \"realm\": 9},",
+                                               "\"set\": [{\"usable_by\": [3], \"name\": \"Gem\"}],"})})
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("in a value over several lines")
+        << exportOf({item(1, "One",
+                          own + QByteArrayList{"\"variants\": [", "{", "\"id\": 7,", "\"name\": \"Gem\",",
+                                               "\"realm\": 9,", "\"bonuses\": [", "{\"type\": 5}", "]", "}", "],"})})
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("spaced otherwise in a value")
+        << exportOf({item(
+               1, "One",
+               own + QByteArrayList{"\"stats\": {\"speed\":3.7,\"range\":1500},", "\"maker\": {\"name\" : \"Bob\"},"})})
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("in the object holding the items")
+        << QByteArray("{\n  \"items\": [\n" + item(1, "One", own) + item(2, "Two", {"\"bonus_level\": 30"}) +
+                      "  ],\n  \"usable_by\": [3],\n  \"realm\": 2,\n  \"bonuses\": [\n    {\"type\": 5}\n  ]\n}\n")
+        << 0xFFFF << 0 << 0 << 2;
+}
+
+// Members of the table inside a value of the item, or outside any item, are not the item's: a JSON reading
+// passes them over, and so does the scan.
+void TestScanner::membersOfOtherObjects()
+{
+    QFETCH(QByteArray, text);
+    const Scan s = scan(text);
+    QTEST(int(s.kept.size()), "kept");
+    const PrecompBlock& p = s.kept.back();
+    QTEST(p.AlbClasses, "alb");
+    QTEST(int(p.Realm), "realm");
+    QTEST(p.BonusType[0], "bonusType");
 }
 
 void TestScanner::tooManyBonusesAndAbilities()
@@ -828,14 +880,7 @@ void TestScanner::badInput_data()
         << "export.json, line 5: expected a text that ends on its line" << 0;
     QTest::newRow("a brace closing a bracket") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"tags\": [1}]],"})})
                                                << "export.json, line 5: expected \"]\", found" << 0;
-    QTest::newRow("an item's name inside a list")
-        << exportOf({item(1, "Good", {}), item(2, "Bad", {"\"bonuses\": [", "{", "\"name\": \"Other\"", "}", "],"})})
-        << "export.json, line 12: expected the list \"bonuses\": [ opened at line 10 to close before an item's name"
-        << 1;
     // Only the first member of a line in table order would be read; one beside it would be lost.
-    QTest::newRow("a member after a list's closing bracket")
-        << exportOf({item(2, "Bad", {"\"usable_by\": [", "2", "], \"realm\": 2,"})})
-        << "export.json, line 7: expected one member per line, found \"], \"realm\": 2,\"" << 0;
     QTest::newRow("two members on one line") << exportOf({item(2, "Bad", {"\"two_handed\": 1, \"realm\": 2,"})})
                                              << "export.json, line 5: expected one member per line" << 0;
     // A member spaced otherwise than its pattern would be passed over, and an item's name so spaced would start
@@ -850,6 +895,33 @@ void TestScanner::badInput_data()
     QTest::newRow("a name with a blank before its colon")
         << exportOf({item(1, "Good", {}), "  {\n    \"id\": 2,\n    \"name\" : \"Bad\",\n  },\n"})
         << "export.json, line 9: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a list header with two blanks")
+        << exportOf({item(2, "Bad", {"\"usable_by\":  [2, 3],"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a member's value on the next line")
+        << exportOf({item(2, "Bad", {"\"usable_by\": ", "[2],"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a member's colon on the next line") << exportOf({item(2, "Bad", {"\"realm\"", ": 3,"})})
+                                                       << "export.json, line 5: expected a member's name in double "
+                                                          "quotes, a colon and one blank"
+                                                       << 0;
+    // The last line never takes part: a member there would be passed over.
+    QTest::newRow("a member on the last line")
+        << QByteArray("[{\"id\": 1,\n\"name\": \"A\",\n\"bonus_level\": 20,\n\"usable_by\": [2]}]")
+        << "export.json, line 4: expected no member on the file's last line" << 0;
+    // Members before an item's name would be read into the item before.
+    QTest::newRow("members before the name")
+        << exportOf({item(1, "Good", {}), "  {\n    \"bonus_level\": 30,\n    \"id\": 2,\n    \"name\": \"B\"\n  },\n"})
+        << "export.json, line 8: expected an item's members after its name" << 0;
+    QTest::newRow("a member after the item's closing brace")
+        << exportOf({item(1, "Good", {"\"realm\": 1}, {\"realm\": 2,", "\"id\": 2,", "\"name\": \"B\","})})
+        << "export.json, line 5: expected an item's members after its name" << 0;
+    QTest::newRow("a name after the item's closing brace")
+        << exportOf({item(1, "Good", {"\"bonus_level\": 9}, {\"name\": \"B\","})})
+        << "export.json, line 5: expected an item's name on a line of its own" << 0;
+    QTest::newRow("a name inside a value before the items")
+        << "{\n  \"meta\": {\"name\": \"export\"},\n  \"items\": [\n" + item(1, "Good", {}) + "  ]\n}\n"
+        << "export.json, line 2: expected an item's name on a line of its own" << 0;
     QTest::newRow("a member beside the name")
         << exportOf({item(2, "Bad\", \"realm\": \"2", {})}) << "export.json, line 4: expected one member per line" << 0;
     QTest::newRow("list closed only by the last line")
