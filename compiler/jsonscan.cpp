@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -241,9 +242,9 @@ std::optional<double> JsonLineFloat(QByteArrayView line)
 
 namespace
 {
-// Calls `found(offset)` for each double quote, bracket and brace in [data, data + size), in order. Sixteen bytes
-// at a time where the machine has SSE2; `limit` is where reading must stop (the end of the file), which may lie
-// past `size`, so a short line is looked at in one step.
+// Calls `found(offset)` for each double quote, backslash, bracket and brace in [data, data + size), in order.
+// Sixteen bytes at a time where the machine has SSE2; `limit` is where reading must stop (the end of the file),
+// which may lie past `size`, so a short line is looked at in one step.
 template <typename F> inline void forEachStructural(const char* data, qsizetype size, const char* limit, F&& found)
 {
     qsizetype i = 0;
@@ -252,11 +253,13 @@ template <typename F> inline void forEachStructural(const char* data, qsizetype 
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
     const __m128i closer = _mm_set1_epi8('}');
+    const __m128i backslash = _mm_set1_epi8('\\');
     for (; i < size && limit - (data + i) >= 16; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i folded = _mm_or_si128(v, caseBit);
-        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(v, quote), _mm_or_si128(_mm_cmpeq_epi8(folded, opener), _mm_cmpeq_epi8(folded, closer)))));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi8(folded, opener), _mm_cmpeq_epi8(folded, closer)))));
         if (size - i < 16)
             bits &= (1u << (size - i)) - 1;
         while (bits != 0) {
@@ -268,7 +271,7 @@ template <typename F> inline void forEachStructural(const char* data, qsizetype 
     (void)limit;
 #endif
     for (; i < size; ++i)
-        if (data[i] == '"' || data[i] == '[' || data[i] == ']' || data[i] == '{' || data[i] == '}')
+        if (data[i] == '"' || data[i] == '\\' || data[i] == '[' || data[i] == ']' || data[i] == '{' || data[i] == '}')
             found(i);
 }
 } // namespace
@@ -474,35 +477,30 @@ constexpr QByteArrayView MemberPatterns[] = {
     "\"usable_by\": [",
 };
 
-// What a piece of an item's line (the whole line, or what follows a list's "]") holds, found in one look at it.
-// Its own level is the level it starts at, up to any bracket that closes it: members there are the item's when the
-// piece starts at the item's level. Members inside a value opened on the piece are a value's, and are passed over.
+// What a piece of a line (the whole line, or what follows a list's "]") holds for the item being read, found in
+// one look at it. The piece starts `level` brackets below the item's own level (outside texts), the item perhaps
+// closed already: a member counts as the item's where it stands at the item's level while the item is open.
+// Members inside the item's values are the values', members outside any item (an enclosing object's) are passed
+// over; what stands at the item's level after it closed belongs to the next item, before its name.
 struct LineKind {
-    static constexpr std::uint16_t MemberMask = 0x1F;   // the first member pattern at the own level
-    static constexpr std::uint16_t HasName = 1 << 5;    // the name pattern, not inside a value opened on the piece
-    static constexpr std::uint16_t TwoMembers = 1 << 6; // another one after it
-    // One of the members, or the name member, at the own level but written with other blanks around its colon
-    // ("realm":3), or its name ending the line: a JSON reading takes it, the patterns would pass it over.
+    static constexpr std::uint16_t MemberMask = 0x1F; // the first of the item's members on the piece
+    // The name pattern first on the piece, at the item's level or outside the item: the next item starts here.
+    static constexpr std::uint16_t HasName = 1 << 5;
+    static constexpr std::uint16_t TwoMembers = 1 << 6; // another of the item's members after the first
+    // A member, or the name member, at the item's level but written with other blanks around its colon
+    // ("realm":3, "usable_by":  [2], a value on the next line): a JSON reading takes it, the patterns pass it over.
     static constexpr std::uint16_t OtherSpacing = 1 << 7;
-    static constexpr std::uint16_t OtherlySpacedName = 1 << 8; // the same for the name member
-    // A member, or one spaced otherwise, after a bracket that closes the own level: a member of another object.
-    static constexpr std::uint16_t Beyond = 1 << 9;
-    // The name pattern elsewhere: inside a value opened on the piece, or after a bracket closing the own level.
-    // `nameDepth` is the lowest depth such a name stands at, `nameLowest` the lowest depth reached before one.
-    static constexpr std::uint16_t OtherName = 1 << 10;
+    // A member's or the name member's name ending the line at the item's level: spaced otherwise when the next
+    // line goes on with its colon, else a text.
+    static constexpr std::uint16_t NameEndsLine = 1 << 8;
+    static constexpr std::uint16_t AfterClose = 1 << 9; // a member at the item's level after the item closed
+    static constexpr std::uint16_t OtherName = 1 << 10; // the name pattern that cannot be told from another object's
+    // A member name with escapes at the item's level that stands for the name member or one of the table's.
+    static constexpr std::uint16_t EscapedName = 1 << 11;
     std::uint16_t bits = 0;
     std::int32_t depth = 0;  // brackets opened minus closed, outside texts
     std::int32_t lowest = 0; // the lowest depth reached, 0 or below
-    std::int32_t nameDepth = 0;
-    std::int32_t nameLowest = 0;
-
-    // Whether every name pattern of the piece lies inside a value of an item whose own level is `level` below the
-    // piece's start, and is a value's.
-    bool namesInsideValues(std::int32_t level) const
-    {
-        const bool ownName = (bits & HasName) != 0 && level <= 0;
-        return !ownName && ((bits & OtherName) == 0 || (level + nameDepth > 0 && level + nameLowest >= 0));
-    }
+    qsizetype memberAt = 0;  // where the first of the item's members starts
 
     std::uint8_t member() const { return static_cast<std::uint8_t>(bits & MemberMask); }
     bool has(std::uint16_t flags) const { return (bits & flags) != 0; }
@@ -514,9 +512,81 @@ inline bool at(QByteArrayView rest, QByteArrayView pattern)
     return rest.size() >= pattern.size() && std::memcmp(rest.data(), pattern.data(), pattern.size()) == 0;
 }
 
-// Whether `rest` starts with the name of a member or of the name member, written otherwise than its pattern:
-// other blanks around its colon, or the line ending after the name or the colon. OtherSpacing, OtherlySpacedName
-// or 0. Looked at only where a quote is followed by such a name's first letter and no pattern matched.
+// A member name written with escapes ("re\u0061lm"), as a JSON reading takes it, into `out`; false when an escape
+// is not JSON's, or when the name is too long or holds a character beyond ASCII: then it is none of the names the
+// scan knows.
+using NameBuffer = std::array<char, 24>;
+bool decodeName(QByteArrayView raw, NameBuffer& out, qsizetype& size)
+{
+    size = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '\\') {
+            if (++i == raw.size())
+                return false;
+            switch (raw[i]) {
+            case '"':
+            case '\\':
+            case '/':
+                c = raw[i];
+                break;
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                c = ' '; // a control character: in none of the names
+                break;
+            case 'u': {
+                if (raw.size() - i <= 4)
+                    return false;
+                unsigned code = 0;
+                for (int h = 1; h <= 4; ++h) {
+                    const char x = raw[i + h];
+                    const int digit = x >= '0' && x <= '9'   ? x - '0'
+                                      : x >= 'a' && x <= 'f' ? x - 'a' + 10
+                                      : x >= 'A' && x <= 'F' ? x - 'A' + 10
+                                                             : -1;
+                    if (digit < 0)
+                        return false;
+                    code = code * 16 + static_cast<unsigned>(digit);
+                }
+                if (code > 0x7F)
+                    return false;
+                c = static_cast<char>(code);
+                i += 4;
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        if (size == static_cast<qsizetype>(out.size()))
+            return false;
+        out[static_cast<std::size_t>(size++)] = c;
+    }
+    return true;
+}
+
+// Whether a member name, written with escapes, stands for the name member or one of the table's.
+bool standsForKnownName(QByteArrayView raw)
+{
+    NameBuffer buffer;
+    qsizetype size = 0;
+    if (!decodeName(raw, buffer, size))
+        return false;
+    const QByteArrayView name(buffer.data(), size);
+    if (name == "name")
+        return true;
+    for (const QByteArrayView p : MemberPatterns)
+        if (p.size() > size + 2 && p[size + 1] == '"' && p.sliced(1, size) == name)
+            return true;
+    return false;
+}
+
+// Whether `rest` starts with the name of a member or of the name member written otherwise than its pattern:
+// OtherSpacing for other blanks around its colon or nothing after it, NameEndsLine for nothing after the name, or
+// 0. Looked at only where a quote is followed by such a name's first letter and no pattern matched.
 [[gnu::noinline]] std::uint16_t otherSpacing(QByteArrayView rest)
 {
     qsizetype close = 1;
@@ -535,7 +605,6 @@ inline bool at(QByteArrayView rest, QByteArrayView pattern)
         if (pattern.isEmpty())
             return 0;
     }
-    const std::uint16_t found = pattern == NamePattern ? LineKind::OtherlySpacedName : LineKind::OtherSpacing;
     auto blanksFrom = [&](qsizetype i) {
         while (i < rest.size() && isBlank(rest[i]))
             ++i;
@@ -543,19 +612,19 @@ inline bool at(QByteArrayView rest, QByteArrayView pattern)
     };
     const qsizetype colon = blanksFrom(close + 1);
     if (colon == rest.size())
-        return found; // its colon on a later line
+        return LineKind::NameEndsLine;
     if (rest[colon] != ':')
         return 0; // a text, not a member's name
-    if (found == LineKind::OtherlySpacedName)
-        return found; // its pattern did not match: other blanks before the colon
+    if (pattern == NamePattern)
+        return LineKind::OtherSpacing; // its pattern did not match: other blanks before the colon
     const qsizetype value = blanksFrom(colon + 1);
     if (value == rest.size())
-        return found; // its value on a later line
-    if (colon == close + 1 && value == colon + 2)
+        return LineKind::OtherSpacing; // its value on a later line
+    if (colon == close + 1 && rest[colon + 1] == ' ' && value == colon + 2)
         return 0; // spaced as the patterns, with another value than a flag's 1 or a list's "["
     // Other blanks: a value the pattern reads, or a flag's 1 or a list, is one the pattern would pass over.
     const char wanted = pattern.back();
-    return wanted == ' ' || rest[value] == wanted ? found : 0;
+    return wanted == ' ' || rest[value] == wanted ? LineKind::OtherSpacing : 0;
 }
 
 // The member that starts at this double quote, if any, or one of the flags HasName, OtherSpacing and
@@ -631,57 +700,83 @@ std::uint16_t patternAt(QByteArrayView rest)
 // inline in the loop that classifies every line. A text runs from a double quote to the next one that no odd run
 // of backslashes escapes, and ends with its line at the latest; only the quote that opens a text can start a
 // pattern.
-[[gnu::always_inline]] inline LineKind classify(QByteArrayView piece, const char* limit)
+[[gnu::always_inline]] inline LineKind classify(QByteArrayView piece, const char* limit, std::int32_t level,
+                                                bool closed)
 {
     LineKind kind;
-    bool inText = false;
+    qsizetype textAt = -1; // where the open text starts
+    bool textAtItemLevel = false;
+    bool escapes = false; // the open text holds a backslash
+    // Whether `i` is the piece's first byte that is not a blank; asked only where the name pattern stands.
+    auto isFirst = [&](qsizetype i) {
+        for (qsizetype f = 0; f < i; ++f)
+            if (!isBlank(piece[f]))
+                return false;
+        return true;
+    };
     forEachStructural(piece.data(), piece.size(), limit, [&](qsizetype i) {
         const char c = piece[i];
-        if (inText) {
-            if (c == '"') {
-                qsizetype b = i;
-                while (b > 0 && piece[b - 1] == '\\')
-                    --b;
-                inText = (i - b) % 2 != 0;
+        if (textAt >= 0) {
+            escapes = escapes || c == '\\';
+            if (c != '"')
+                return;
+            qsizetype b = i;
+            while (b > textAt + 1 && piece[b - 1] == '\\')
+                --b;
+            if ((i - b) % 2 != 0)
+                return;                       // an escaped quote
+            if (textAtItemLevel && escapes) { // a member name with escapes could stand for one of the table
+                qsizetype after = i + 1;
+                while (after < piece.size() && isBlank(piece[after]))
+                    ++after;
+                if (after < piece.size() && piece[after] == ':' &&
+                    standsForKnownName(piece.sliced(textAt + 1, i - textAt - 1)))
+                    kind.bits |= LineKind::EscapedName;
             }
+            textAt = -1;
             return;
         }
+        if (c == '\\')
+            return; // outside a text: nothing the patterns read
         if (c != '"') {
             kind.depth += c == '[' || c == '{' ? 1 : -1;
             kind.lowest = std::min(kind.lowest, kind.depth);
             return;
         }
-        inText = true;
-        auto otherName = [&] {
-            kind.nameDepth = kind.bits & LineKind::OtherName ? std::min(kind.nameDepth, kind.depth) : kind.depth;
-            kind.nameLowest = kind.bits & LineKind::OtherName ? std::min(kind.nameLowest, kind.lowest) : kind.lowest;
-            kind.bits |= LineKind::OtherName;
-        };
-        if (kind.depth > 0) { // inside a value opened on this piece
+        escapes = false;
+        textAt = i;
+        const std::int32_t here = level + kind.depth;
+        const bool open = !closed && level + kind.lowest >= 0;
+        textAtItemLevel = here == 0;
+        if (here > 0 && open)
+            return; // inside one of the item's values: a value's member or name
+        if (here != 0) {
             if (at(piece.sliced(i), NamePattern))
-                otherName();
-            return;
+                kind.bits |= here < 0 && isFirst(i) ? LineKind::HasName : LineKind::OtherName;
+            return; // another object's member
         }
         std::uint16_t found = patternAt(piece.sliced(i));
-        if (found & (LineKind::OtherSpacing | LineKind::OtherlySpacedName)) {
+        if (found & (LineKind::OtherSpacing | LineKind::NameEndsLine)) {
             qsizetype b = i; // a text after a colon is a value, whatever it says
             while (b > 0 && isBlank(piece[b - 1]))
                 --b;
             if (b > 0 && piece[b - 1] == ':')
                 found = 0;
         }
-        if (found == 0)
+        if (found == NoMember)
             return;
-        if (kind.lowest < 0 && found == LineKind::HasName)
-            otherName();
-        else if (kind.lowest < 0)
-            kind.bits |= LineKind::Beyond;
-        else if (found & ~LineKind::MemberMask)
+        if (found == LineKind::HasName) {
+            kind.bits |= isFirst(i) ? LineKind::HasName : LineKind::OtherName;
+        } else if (found & ~LineKind::MemberMask) {
             kind.bits |= found;
-        else if (kind.member() == NoMember)
-            kind.bits |= found;
-        else
+        } else if (!open) {
+            kind.bits |= LineKind::AfterClose;
+        } else if (kind.member() != NoMember) {
             kind.bits |= LineKind::TwoMembers;
+        } else {
+            kind.bits |= found;
+            kind.memberAt = i;
+        }
     });
     return kind;
 }
@@ -811,16 +906,6 @@ inline QByteArrayView withoutIndent(QByteArrayView line, const char* limit)
     return QByteArrayView(p, end - p);
 }
 
-// Where `pattern` ends in `line`, which holds it; the usual line holds nothing else before it.
-qsizetype patternEnd(QByteArrayView line, QByteArrayView pattern)
-{
-    const QByteArrayView t = trimmed(line);
-    if (at(t, pattern))
-        return t.data() - line.data() + pattern.size();
-    const char* const found = std::search(line.begin(), line.end(), pattern.begin(), pattern.end());
-    return found - line.data() + pattern.size();
-}
-
 // Where a list's reading stands: in the list itself, in one of its entries, or inside a value of an entry's
 // member that the record does not hold.
 struct ListState {
@@ -876,14 +961,23 @@ public:
     // next item's name line and hands it on.
     int runChecked()
     {
+        // The first item's name, and the brackets open at its line's start.
         qsizetype i = 0;
         LineKind k;
-        while (i < m_n && !(k = kind(i)).has(LineKind::HasName)) {
-            if (k.has(LineKind::OtherlySpacedName))
-                refuse(i, SpacedAsThePatterns);
-            if (k.has(LineKind::OtherName))
-                refuse(i, NameOnItsOwnLine);
+        std::int32_t nameLevel = 0;
+        while (i < m_n && !(k = kind(i, 0, true)).has(LineKind::HasName)) {
+            nameLevel += k.depth;
             ++i;
+        }
+        // The lines before it, counted from the item's own level: a member at that level is the item's, written
+        // before its name; members further out belong to an enclosing object.
+        std::int32_t level = -nameLevel;
+        for (qsizetype j = 0; j < i; ++j) {
+            const LineKind before = kind(j, level, false);
+            refuseStrays(j, before);
+            if (before.member() != NoMember)
+                refuse(j, QStringLiteral("an item's members after its name"));
+            level += before.depth;
         }
         while (i < m_n)
             i = scanItem(i, k);
@@ -891,7 +985,32 @@ public:
     }
 
 private:
-    LineKind kind(qsizetype i) const { return classify(m_lines.line(i), m_limit); }
+    LineKind kind(qsizetype i, std::int32_t level, bool closed) const
+    {
+        return classify(m_lines.line(i), m_limit, level, closed);
+    }
+
+    // Refuses what piece k of line j holds that a JSON reading would take and the patterns would pass over or
+    // give to another item.
+    void refuseStrays(qsizetype j, const LineKind& k) const
+    {
+        if (k.has(LineKind::OtherSpacing) || (k.has(LineKind::NameEndsLine) && colonStartsLine(j + 1)))
+            refuse(j, SpacedAsThePatterns);
+        if (k.has(LineKind::EscapedName))
+            refuse(j, QStringLiteral("a member name without escapes"));
+        if (k.has(LineKind::OtherName))
+            refuse(j, NameOnItsOwnLine);
+        if (k.has(LineKind::AfterClose))
+            refuse(j, QStringLiteral("an item's members after its name"));
+    }
+
+    bool colonStartsLine(qsizetype j) const
+    {
+        if (j >= m_n)
+            return false;
+        const QByteArrayView t = trimmed(m_lines.line(j));
+        return !t.isEmpty() && t[0] == ':';
+    }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
     // damaged inside leaves some open, and would otherwise lose items without a word.
@@ -963,61 +1082,53 @@ private:
         ++m_seq;
         m_dpsLine = -1;
         p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
-        // The name line is read for the name alone: a member beside it would be passed over, and a name after a
-        // bracket that closes the line's own level is not the one whose id the line before holds.
-        if (nameKind.member() != NoMember || nameKind.has(LineKind::TwoMembers | LineKind::OtherSpacing |
-                                                          LineKind::OtherlySpacedName | LineKind::Beyond))
+        // The name line is read for the name alone: a member beside it would be passed over.
+        if (nameKind.member() != NoMember || nameKind.has(LineKind::AfterClose))
             refuse(i, QStringLiteral("one member per line"));
-        if (nameKind.has(LineKind::OtherName) && !(nameKind.nameDepth > 0 && nameKind.nameLowest >= 0))
-            refuse(i, NameOnItsOwnLine);
+        refuseStrays(i, nameKind);
         readText(m_lines.line(i), p.Name);
         p.Seq = m_seq;
 
-        // The item's own members stand at its name's level, until a bracket closes the item. `level` is where
-        // each piece of a line starts, counted from there: members deeper down belong to a value, members after
-        // the item closed to whatever follows it (an enclosing object, or the next item before its name).
+        // The item's brackets are counted from its name on, which stands first on its line: `level` is where each
+        // piece of a line starts below the item's own level, `closed` whether the item has closed.
         std::int32_t level = nameKind.depth;
         bool closed = nameKind.lowest < 0;
+        unsigned listsRead = 0;
         qsizetype next = m_n;
         for (qsizetype j = i + 1; j < m_n && next == m_n; ++j) {
             // A line is one piece, or more when a list closes on it: what follows the list's "]" is another.
             for (qsizetype from = 0; from >= 0;) {
                 const QByteArrayView piece = m_lines.line(j).sliced(from);
-                const LineKind k = classify(piece, m_limit);
-                const bool own = level == 0 && !closed;
-                // A name inside one of the item's values is a value's. One at a line's own level starts the next
-                // item, as the line that holds it; any other cannot be told from another object's and is refused.
-                if (k.has(LineKind::HasName | LineKind::OtherName) && (closed || !k.namesInsideValues(level))) {
-                    if (from > 0 || k.has(LineKind::OtherName) || !k.has(LineKind::HasName))
-                        refuse(j, NameOnItsOwnLine);
+                const LineKind k = classify(piece, m_limit, level, closed);
+                if (k.has(LineKind::HasName) && from == 0) {
                     next = j;
                     nameKind = k;
                     break;
                 }
-                if (level == 0) {
-                    if (k.has(LineKind::OtherSpacing | LineKind::OtherlySpacedName))
-                        refuse(j, SpacedAsThePatterns);
-                    // Members of whatever follows the item before the next item's name: read into this one before.
-                    if ((closed && k.member() != NoMember) || (!closed && k.has(LineKind::Beyond)))
-                        refuse(j, QStringLiteral("an item's members after its name"));
-                }
-                if (own && k.member() != NoMember) {
+                refuseStrays(j, k);
+                if (k.has(LineKind::HasName))
+                    refuse(j, NameOnItsOwnLine);
+                if (k.member() != NoMember) {
                     if (j == m_n - 1) // the file's last line never takes part
                         refuse(j, QStringLiteral("no member on the file's last line"));
                     const auto m = static_cast<Member>(k.member());
-                    const bool list = m == Bonuses || m == Abilities || m == UsableBy;
-                    // A scalar is read from the whole piece: a member after it would be lost. What follows a list's
-                    // "]" is read as a piece of its own.
-                    if (!list && k.has(LineKind::TwoMembers))
-                        refuse(j, QStringLiteral("one member per line"));
-                    if (list) {
-                        // The list is balanced, and its header stands at the own level: the level is unchanged.
-                        const ListEnd end = readList(p, j, from, m);
+                    if (m == Bonuses || m == Abilities || m == UsableBy) {
+                        // A second list of the same name would be mixed into the first.
+                        const unsigned bit = 1u << (m - Bonuses);
+                        if (listsRead & bit)
+                            refuse(j, QStringLiteral("each list once in an item"));
+                        listsRead |= bit;
+                        // What stands before the list leaves the piece at the item's level; the list is balanced.
+                        const ListEnd end = readList(p, j, from + k.memberAt, m);
                         j = end.line;
                         from = end.at + 1;
+                        level = 0;
                         continue;
                     }
-                    applyMember(p, j, piece, m);
+                    // A scalar is read from its member on: a member after it would be lost.
+                    if (k.has(LineKind::TwoMembers))
+                        refuse(j, QStringLiteral("one member per line"));
+                    applyMember(p, j, piece.sliced(k.memberAt), m);
                 }
                 closed = closed || level + k.lowest < 0;
                 level += k.depth;
@@ -1111,14 +1222,14 @@ private:
         qsizetype at;
     };
 
-    // The list whose header is in the piece of line `header` from `from` on.
-    ListEnd readList(PrecompBlock& p, qsizetype header, qsizetype from, Member m)
+    // The list whose header starts at `at` on line `header`.
+    ListEnd readList(PrecompBlock& p, qsizetype header, qsizetype at, Member m)
     {
         ListState s;
         s.list = m;
         s.header = header;
         const QByteArrayView first = m_lines.line(header);
-        const qsizetype open = from + patternEnd(first.sliced(from), MemberPatterns[m]);
+        const qsizetype open = at + MemberPatterns[m].size();
         if (!listPart(p, s, header, first, open)) {
             for (qsizetype l = header + 1;; ++l) {
                 if (l >= m_n)
@@ -1167,14 +1278,14 @@ private:
                 setClass(p, v);
                 return false;
             }
-            if (s.inEntry && s.expect == ListState::Key && plainMember(p, s, l, u))
+            if (s.inEntry && s.expect == ListState::Key && plainMember(p, s, u))
                 return false;
         }
         return listPart(p, s, l, line, 0);
     }
 
     // An entry's member line in the usual form, "name": digits; false for any other form.
-    bool plainMember(PrecompBlock& p, ListState& s, qsizetype l, QByteArrayView u)
+    bool plainMember(PrecompBlock& p, ListState& s, QByteArrayView u)
     {
         if (u[0] != '"')
             return false;
@@ -1185,7 +1296,7 @@ private:
         if (close == u.size() || u.size() < close + 4 || u[close + 1] != ':' || u[close + 2] != ' ' ||
             !readDigits(u.sliced(close + 3), v))
             return false;
-        memberName(s, l, u.sliced(1, close - 1));
+        memberName(s, u.sliced(1, close - 1));
         storeMember(p, s, v);
         return true;
     }
@@ -1221,7 +1332,7 @@ private:
                 const QByteArrayView text = line.sliced(q + 1, end - q - 1);
                 if (s.nest.empty()) {
                     if (s.inEntry && s.expect == ListState::Key)
-                        memberName(s, l, text);
+                        memberName(s, text);
                     else if (s.inEntry && s.expect == ListState::Value && !stored(s))
                         s.expect = ListState::Key;
                     else
@@ -1298,12 +1409,20 @@ private:
         }
     }
 
-    // An entry's member name: its ":" comes next, then its value.
-    void memberName(ListState& s, qsizetype l, QByteArrayView name)
+    // An entry's member name: its ":" comes next, then its value. A name written with escapes is taken as a JSON
+    // reading takes it.
+    void memberName(ListState& s, QByteArrayView name)
     {
-        // A name written with escapes could stand for one of the stored members.
-        if (std::find(name.begin(), name.end(), '\\') != name.end())
-            refuse(l, QStringLiteral("a member name without escapes"));
+        NameBuffer buffer;
+        qsizetype size = name.size();
+        if (std::find(name.begin(), name.end(), '\\') != name.end()) {
+            if (!decodeName(name, buffer, size)) {
+                s.member = -1; // none of the stored members, whatever it says
+                s.expect = ListState::Colon;
+                return;
+            }
+            name = QByteArrayView(buffer.data(), size);
+        }
         s.member = s.list == Bonuses ? memberIndex(name, BonusMembers) : memberIndex(name, AbilityMembers);
         s.expect = ListState::Colon;
     }

@@ -71,6 +71,9 @@ enum Layout : unsigned {
     OddNames = 1u << 6,             // names holding brackets, braces, commas, colons, escapes
     OtherOrders = 1u << 7,          // entry members and item members in other orders
     AllLayouts = 0xFFu,
+    // Layouts a JSON reading takes and the scanner may refuse: a tab or two blanks after a member's colon, a member
+    // name with escapes, an item's members before its name, a list twice in an item.
+    Refusable = 1u << 8,
 };
 
 namespace detail
@@ -261,11 +264,15 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         struct Member {
             QByteArrayList lines;
             bool mayClose = false;
-            bool list = false; // the next member may follow its "]" on the same line
+            bool followable = false; // the next member may follow it on its last line
         };
         std::vector<Member> members;
         auto scalar = [&](const char* name, const QByteArray& value) {
-            members.push_back({{'"' + QByteArray(name) + "\": " + value}, false});
+            QByteArray key = name;
+            if ((layouts & Refusable) && c.chance(5))
+                key.replace("a", "\\u0061");
+            const char* colon = (layouts & Refusable) && c.chance(5) ? "\":\t" : "\": ";
+            members.push_back({{'"' + key + colon + value}, false});
         };
         if (c.chance(70))
             scalar("category", number(c.chance(15) ? 8 : c.pick(0, 9)));
@@ -318,18 +325,29 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         }
         if (layouts & FurtherMembers)
             for (int k = c.pick(0, 3); k > 0; --k)
-                members.insert(members.begin() + c.pick(0, int(members.size())),
-                               {c.chance(40) ? spread(c, furtherMember(c)) : QByteArrayList{furtherMember(c)}, true});
+                members.insert(
+                    members.begin() + c.pick(0, int(members.size())),
+                    {c.chance(40) ? spread(c, furtherMember(c)) : QByteArrayList{furtherMember(c)}, true, true});
         if ((layouts & OtherOrders) && c.chance(50))
             shuffle(c, members);
 
+        if ((layouts & Refusable) && c.chance(5)) // a list twice
+            for (std::size_t m = 0; m < members.size(); ++m)
+                if (members[m].followable && members[m].lines.front().contains(": [")) {
+                    members.push_back(members[m]);
+                    break;
+                }
         QByteArrayList item{"{", "  \"id\": " + number(100 + it) + ",",
                             "  \"name\": " + text(c, (layouts & OddNames) != 0)};
+        if ((layouts & Refusable) && !members.empty() && c.chance(5)) { // a member before the name
+            item.insert(1, "  " + members.front().lines.join("\n  ") + ",");
+            members.erase(members.begin());
+        }
         if ((layouts & MembersOnBraceLines) && c.chance(30))
             join(c, item, 0); // {"id": 100,
         for (std::size_t m = 0; m < members.size(); ++m) {
             item.back() += ',';
-            const bool follows = m > 0 && members[m - 1].list && (layouts & SeveralPerLine) && c.chance(40);
+            const bool follows = m > 0 && members[m - 1].followable && (layouts & SeveralPerLine) && c.chance(40);
             for (qsizetype l = 0; l < members[m].lines.size(); ++l) {
                 if (l == 0 && follows)
                     item.back() += ' ' + members[m].lines[l]; // ], "realm": 2

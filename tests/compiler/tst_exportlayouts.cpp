@@ -48,6 +48,7 @@ void TestExportLayouts::readAsTheJsonSays_data()
     QTest::newRow("names with brackets") << unsigned(OddNames);
     QTest::newRow("other orders") << unsigned(OtherOrders);
     QTest::newRow("all at once") << unsigned(AllLayouts);
+    QTest::newRow("all at once, and some the scanner may refuse") << unsigned(AllLayouts | Refusable);
 }
 
 void TestExportLayouts::readAsTheJsonSays()
@@ -71,7 +72,10 @@ void TestExportLayouts::readAsTheJsonSays()
         } catch (const FileError& e) {
             refused = e.message();
         }
-        // Refusing is allowed by the rule, but each of these layouts is read, so a refusal is a fault too.
+        // Refusing is allowed by the rule, but the layouts besides the refusable ones are all read, so a refusal
+        // of one is a fault too.
+        if (!refused.isEmpty() && (layouts & Refusable))
+            continue;
         QVERIFY2(refused.isEmpty(), qPrintable(refused + QStringLiteral("\n") + QString::fromUtf8(bytes)));
         QVERIFY2(kept.size() == json.kept.size(), qPrintable(QString::fromUtf8(bytes)));
         for (std::size_t i = 0; i < kept.size(); ++i)

@@ -527,6 +527,9 @@ void TestScanner::membersOnClosingLines_data()
                           "\"magic_type\": 6}", "],"} +
                after
         << QList<QList<int>>{} << QList<QList<int>>{{3686, 1}, {431, 6}} << 0;
+    QTest::newRow("entry member names with escapes")
+        << QByteArrayList{"\"bonuses\": [{\"ty\\u0070e\": 7, \"v\\u0061lue\": 3, \"\\\"id\": 5}],"} + after
+        << QList<QList<int>>{{7, 3, 0, 0}} << QList<QList<int>>{} << 0;
     QTest::newRow("an entry member called name")
         << QByteArrayList{"\"bonuses\": [", "{", "\"type\": 1,", "\"name\": \"Strength\"", "}", "],"} + after
         << QList<QList<int>>{{1, 0, 0, 0}} << QList<QList<int>>{} << 0;
@@ -620,6 +623,8 @@ void TestScanner::listsClosedOnTheirHeaderLine_data()
         << QByteArrayList{"\"usable_by\": [", "2", "], \"bonuses\": [{\"type\": 7}], \"realm\": 2,",
                           "\"bonus_level\": 50,"}
         << 1 << 7 << 0;
+    QTest::newRow("a header after an escaped quote")
+        << QByteArrayList{"\"a\\\"usable_by\": [5], \"usable_by\": [1],", "\"bonus_level\": 50,"} << 0x400 << 0 << 0;
     QTest::newRow("a member on the header lines")
         << QByteArrayList{"\"bonuses\": [{\"type\": 7}],", "\"abilities\": [{\"spell\": 431}],", "\"bonus_level\": 50,"}
         << 0xFFFF << 7 << 431;
@@ -659,6 +664,15 @@ void TestScanner::membersOfOtherObjects_data()
         << exportOf({item(
                1, "One",
                own + QByteArrayList{"\"stats\": {\"speed\":3.7,\"range\":1500},", "\"maker\": {\"name\" : \"Bob\"},"})})
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("after a value over several lines")
+        << exportOf({item(1, "One",
+                          {"\"bonus_level\": 30,", "\"extra\": {", "\"a\": [1,", "2]", "}, \"realm\": 7,",
+                           "\"tags\": [", "\"x\"", "], \"usable_by\": [2],"})})
+        << 1 << 7 << 0 << 1;
+    QTest::newRow("texts before the items")
+        << QByteArray("{\n  \"columns\": [\n    \"id\",\n    \"name\",\n    \"realm\"\n  ],\n  \"items\": [\n" +
+                      item(1, "One", own) + "  ]\n}\n")
         << 1 << 1 << 0 << 1;
     QTest::newRow("in the object holding the items")
         << QByteArray("{\n  \"items\": [\n" + item(1, "One", own) + item(2, "Two", {"\"bonus_level\": 30"}) +
@@ -873,8 +887,6 @@ void TestScanner::badInput_data()
                                                 << "export.json, line 5: expected \"type\" (a whole number)" << 0;
     QTest::newRow("a class id in quotes") << exportOf({item(2, "Bad", {"\"usable_by\": [\"2\"],"})})
                                           << "export.json, line 5: expected a class id (a whole number)" << 0;
-    QTest::newRow("an escaped member name") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"ty\\u0070e\": 7}],"})})
-                                            << "export.json, line 5: expected a member name without escapes" << 0;
     QTest::newRow("a text not ended on its line")
         << exportOf({item(2, "Bad", {"\"bonuses\": [{\"note\": \"open", "}],"})})
         << "export.json, line 5: expected a text that ends on its line" << 0;
@@ -922,6 +934,18 @@ void TestScanner::badInput_data()
     QTest::newRow("a name inside a value before the items")
         << "{\n  \"meta\": {\"name\": \"export\"},\n  \"items\": [\n" + item(1, "Good", {}) + "  ]\n}\n"
         << "export.json, line 2: expected an item's name on a line of its own" << 0;
+    QTest::newRow("a tab after a member's colon") << exportOf({item(2, "Bad", {"\"bonus_level\":\t3,"})})
+                                                  << "export.json, line 5: expected a member's name in double quotes, "
+                                                     "a colon and one blank"
+                                                  << 0;
+    QTest::newRow("a member name with escapes") << exportOf({item(2, "Bad", {"\"re\\u0061lm\": 2,"})})
+                                                << "export.json, line 5: expected a member name without escapes" << 0;
+    QTest::newRow("members before the first item's name")
+        << QByteArray("[\n  {\n    \"bonus_level\": 3,\n    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
+        << "export.json, line 3: expected an item's members after its name" << 0;
+    QTest::newRow("a list twice in an item")
+        << exportOf({item(2, "Bad", {"\"usable_by\": [1],", "\"bonus_level\": 30,", "\"usable_by\": [2],"})})
+        << "export.json, line 7: expected each list once in an item" << 0;
     QTest::newRow("a member beside the name")
         << exportOf({item(2, "Bad\", \"realm\": \"2", {})}) << "export.json, line 4: expected one member per line" << 0;
     QTest::newRow("list closed only by the last line")
