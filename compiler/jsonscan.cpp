@@ -501,6 +501,7 @@ struct LineKind {
     std::int32_t depth = 0;  // brackets opened minus closed, outside texts
     std::int32_t lowest = 0; // the lowest depth reached, 0 or below
     qsizetype memberAt = 0;  // where the first of the item's members starts
+    qsizetype closeAt = -1;  // the first bracket that closes the item
 
     std::uint8_t member() const { return static_cast<std::uint8_t>(bits & MemberMask); }
     bool has(std::uint16_t flags) const { return (bits & flags) != 0; }
@@ -740,6 +741,8 @@ std::uint16_t patternAt(QByteArrayView rest)
             return; // outside a text: nothing the patterns read
         if (c != '"') {
             kind.depth += c == '[' || c == '{' ? 1 : -1;
+            if (level + kind.depth < 0 && kind.closeAt < 0)
+                kind.closeAt = i;
             kind.lowest = std::min(kind.lowest, kind.depth);
             return;
         }
@@ -1125,10 +1128,12 @@ private:
                         level = 0;
                         continue;
                     }
-                    // A scalar is read from its member on: a member after it would be lost.
+                    // A scalar is read from its member on, up to a bracket that closes the item after it: a member
+                    // after it would be lost.
                     if (k.has(LineKind::TwoMembers))
                         refuse(j, QStringLiteral("one member per line"));
-                    applyMember(p, j, piece.sliced(k.memberAt), m);
+                    const qsizetype end = k.closeAt > k.memberAt ? k.closeAt : piece.size();
+                    applyMember(p, j, piece.sliced(k.memberAt, end - k.memberAt), m);
                 }
                 closed = closed || level + k.lowest < 0;
                 level += k.depth;

@@ -259,8 +259,7 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         out << "[";
     const int itemCount = c.pick(1, 6);
     for (int it = 0; it < itemCount; ++it) {
-        // Each member's lines, and whether the item's closing brace may follow it on its last line: not after
-        // a member the scanner reads from its line.
+        // Each member's lines, and whether the item's closing brace may follow it on its last line.
         struct Member {
             QByteArrayList lines;
             bool mayClose = false;
@@ -272,7 +271,7 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
             if ((layouts & Refusable) && c.chance(5))
                 key.replace("a", "\\u0061");
             const char* colon = (layouts & Refusable) && c.chance(5) ? "\":\t" : "\": ";
-            members.push_back({{'"' + key + colon + value}, false});
+            members.push_back({{'"' + key + colon + value}, true});
         };
         if (c.chance(70))
             scalar("category", number(c.chance(15) ? 8 : c.pick(0, 9)));

@@ -670,6 +670,13 @@ void TestScanner::membersOfOtherObjects_data()
                           {"\"bonus_level\": 30,", "\"extra\": {", "\"a\": [1,", "2]", "}, \"realm\": 7,",
                            "\"tags\": [", "\"x\"", "], \"usable_by\": [2],"})})
         << 1 << 7 << 0 << 1;
+    QTest::newRow("a member on the item's closing line")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": \"A\",\n    \"bonus_level\": 30,\n    \"realm\": 2}\n]\n")
+        << 0xFFFF << 2 << 0 << 1;
+    QTest::newRow("after a value, on the item's closing line")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": \"A\",\n    \"bonus_level\": 30,\n    \"label\": [\n"
+                      "      \"}\"], \"realm\": 7}\n]\n")
+        << 0xFFFF << 7 << 0 << 1;
     QTest::newRow("texts before the items")
         << QByteArray("{\n  \"columns\": [\n    \"id\",\n    \"name\",\n    \"realm\"\n  ],\n  \"items\": [\n" +
                       item(1, "One", own) + "  ]\n}\n")
