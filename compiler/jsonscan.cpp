@@ -508,7 +508,7 @@ struct LineKind {
 };
 static_assert(UsableBy <= LineKind::MemberMask);
 
-inline bool at(QByteArrayView rest, QByteArrayView pattern)
+[[gnu::always_inline]] inline bool at(QByteArrayView rest, QByteArrayView pattern)
 {
     return rest.size() >= pattern.size() && std::memcmp(rest.data(), pattern.data(), pattern.size()) == 0;
 }
@@ -697,6 +697,14 @@ std::uint16_t patternAt(QByteArrayView rest)
     return otherSpacing(rest);
 }
 
+// Whether the text that starts at `quote` follows a colon on its line: then it is a value.
+bool followsColon(QByteArrayView piece, qsizetype quote)
+{
+    while (quote > 0 && isBlank(piece[quote - 1]))
+        --quote;
+    return quote > 0 && piece[quote - 1] == ':';
+}
+
 // `limit` is the end of the file: the byte search may look past the piece's end, never past the file's. Kept
 // inline in the loop that classifies every line. A text runs from a double quote to the next one that no odd run
 // of backslashes escapes, and ends with its line at the latest; only the quote that opens a text can start a
@@ -733,6 +741,10 @@ std::uint16_t patternAt(QByteArrayView rest)
                 if (after < piece.size() && piece[after] == ':' &&
                     standsForKnownName(piece.sliced(textAt + 1, i - textAt - 1)))
                     kind.bits |= LineKind::EscapedName;
+                // Ending the line, it is such a name when a later line goes on with its colon.
+                else if (after == piece.size() && !followsColon(piece, textAt) &&
+                         standsForKnownName(piece.sliced(textAt + 1, i - textAt - 1)))
+                    kind.bits |= LineKind::NameEndsLine;
             }
             textAt = -1;
             return;
@@ -759,13 +771,8 @@ std::uint16_t patternAt(QByteArrayView rest)
             return; // another object's member
         }
         std::uint16_t found = patternAt(piece.sliced(i));
-        if (found & (LineKind::OtherSpacing | LineKind::NameEndsLine)) {
-            qsizetype b = i; // a text after a colon is a value, whatever it says
-            while (b > 0 && isBlank(piece[b - 1]))
-                --b;
-            if (b > 0 && piece[b - 1] == ':')
-                found = 0;
-        }
+        if ((found & (LineKind::OtherSpacing | LineKind::NameEndsLine)) && followsColon(piece, i))
+            found = 0; // a text after a colon is a value, whatever it says
         if (found == NoMember)
             return;
         if (found == LineKind::HasName) {
@@ -968,10 +975,16 @@ public:
         qsizetype i = 0;
         LineKind k;
         std::int32_t nameLevel = 0;
+        qsizetype otherName = -1; // the first name pattern that is not first on its line
         while (i < m_n && !(k = kind(i, 0, true)).has(LineKind::HasName)) {
+            if (otherName < 0 && k.has(LineKind::OtherName))
+                otherName = i;
             nameLevel += k.depth;
             ++i;
         }
+        // Items whose names all share their line with something else would be passed over without a word.
+        if (i == m_n && otherName >= 0)
+            refuse(otherName, NameOnItsOwnLine);
         // The lines before it, counted from the item's own level: a member at that level is the item's, written
         // before its name; members further out belong to an enclosing object.
         std::int32_t level = -nameLevel;
@@ -1007,12 +1020,15 @@ private:
             refuse(j, QStringLiteral("an item's members after its name"));
     }
 
+    // Whether the next line that is not blank starts with a colon: the name before it is a member's.
     bool colonStartsLine(qsizetype j) const
     {
-        if (j >= m_n)
-            return false;
-        const QByteArrayView t = trimmed(m_lines.line(j));
-        return !t.isEmpty() && t[0] == ':';
+        for (; j < m_n; ++j) {
+            const QByteArrayView t = trimmed(m_lines.line(j));
+            if (!t.isEmpty())
+                return t[0] == ':';
+        }
+        return false;
     }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
@@ -1084,12 +1100,12 @@ private:
         PrecompBlock p = blankRecord();
         ++m_seq;
         m_dpsLine = -1;
-        p.Id = intAt(i - 1, QStringLiteral("the item's id on the line before its name"));
+        p.Id = intAt(idLine(i - 1), QStringLiteral("the item's id on the line before its name"));
         // The name line is read for the name alone: a member beside it would be passed over.
         if (nameKind.member() != NoMember || nameKind.has(LineKind::AfterClose))
             refuse(i, QStringLiteral("one member per line"));
         refuseStrays(i, nameKind);
-        readText(m_lines.line(i), p.Name);
+        readText(nameLine(i), p.Name);
         p.Seq = m_seq;
 
         // The item's brackets are counted from its name on, which stands first on its line: `level` is where each
@@ -1104,6 +1120,9 @@ private:
                 const QByteArrayView piece = m_lines.line(j).sliced(from);
                 const LineKind k = classify(piece, m_limit, level, closed);
                 if (k.has(LineKind::HasName) && from == 0) {
+                    // Items stand side by side: a name further in or out than this one's is another object's.
+                    if (level != 0)
+                        refuse(j, QStringLiteral("an item's name as far in as the names of the items before it"));
                     next = j;
                     nameKind = k;
                     break;
@@ -1152,6 +1171,67 @@ private:
         return next;
     }
 
+    // Line j, the one before an item's name: refused when it is another member than the id, whose value would be
+    // taken for the id.
+    [[gnu::noinline]] qsizetype idLine(qsizetype j) const
+    {
+        const QByteArrayView line = m_lines.line(j);
+        qsizetype quote = 0;
+        while (quote < line.size() && line[quote] != '"')
+            ++quote;
+        if (quote == line.size())
+            return j; // a value alone
+        const qsizetype close = textEnd(line, quote);
+        if (close < 0)
+            return j;
+        qsizetype colon = close + 1;
+        while (colon < line.size() && isBlank(line[colon]))
+            ++colon;
+        if (colon >= line.size() || line[colon] != ':')
+            return j; // no member's name: the line reads as a number or not at all
+        const QByteArrayView raw = line.sliced(quote + 1, close - quote - 1);
+        if (raw == "id")
+            return j;
+        NameBuffer name;
+        qsizetype size = 0;
+        if (!decodeName(raw, name, size) || QByteArrayView(name.data(), size) != "id")
+            refuse(j, QStringLiteral("the item's \"id\" on the line before its name"));
+        return j;
+    }
+
+    // Line i, an item's name line, as far as it holds the name: up to a bracket that closes the item after the
+    // name's text. Refuses a name whose value is on a later line, and a text beside it (another member), which
+    // would be read into the name.
+    [[gnu::noinline]] QByteArrayView nameLine(qsizetype i) const
+    {
+        const QByteArrayView line = m_lines.line(i);
+        qsizetype v = 0; // the name pattern stands first on its line
+        while (isBlank(line[v]))
+            ++v;
+        v += NamePattern.size();
+        while (v < line.size() && isBlank(line[v]))
+            ++v;
+        if (v == line.size())
+            refuse(i, SpacedAsThePatterns);
+        if (line[v] != '"')
+            return line;
+        const qsizetype close = textEnd(line, v);
+        if (close < 0)
+            return line;
+        qsizetype a = close + 1;
+        while (a < line.size() && isBlank(line[a]))
+            ++a;
+        if (a < line.size() && line[a] == ',')
+            ++a;
+        while (a < line.size() && isBlank(line[a]))
+            ++a;
+        if (a < line.size() && line[a] == '"')
+            refuse(i, QStringLiteral("one member per line"));
+        if (a < line.size() && (line[a] == '}' || line[a] == ']'))
+            return line.first(a);
+        return line; // the usual name line, or one that is read as it stands
+    }
+
     // Applies member m of `piece`, line j or its end after a list: one of the scalars and flags.
     void applyMember(PrecompBlock& p, qsizetype j, QByteArrayView piece, Member m)
     {
@@ -1165,10 +1245,18 @@ private:
         case Slot:
             p.JsonSlot = byteIn(piece, j, m);
             break;
-        case Artifact:
-            if (holds(piece, "true"))
+        case Artifact: {
+            // A member after the flag could hold the "true" the flag is told by.
+            QByteArrayView v = trimmed(piece.sliced(MemberPatterns[m].size()));
+            if (v.endsWith(','))
+                v = trimmed(v.chopped(1));
+            for (const QByteArrayView word : {QByteArrayView("true"), QByteArrayView("false")})
+                if (v.startsWith(word) && v.size() > word.size())
+                    refuse(j, QStringLiteral("one member per line"));
+            if (holds(v, "true"))
                 p.Artifact = 1;
             break;
+        }
         case BonusLevel:
             p.BonusLevel = byteIn(piece, j, m);
             break;
@@ -1198,10 +1286,10 @@ private:
             p.Ranged = 1;
             break;
         case TwoHanded:
-            p.TwoHanded = 1;
+            p.TwoHanded |= holdsOne(piece, j, m);
             break;
         case LeftHanded:
-            p.LeftHanded = 1;
+            p.LeftHanded |= holdsOne(piece, j, m);
             break;
         case NoMember:
         case Bonuses:
@@ -1209,6 +1297,16 @@ private:
         case UsableBy:
             break;
         }
+    }
+
+    // Whether a flag's value, which its pattern starts with 1, is 1 and not a longer number.
+    std::uint8_t holdsOne(QByteArrayView piece, qsizetype j, Member m) const
+    {
+        const qsizetype after = MemberPatterns[m].size();
+        const char c = after < piece.size() ? piece[after] : ' ';
+        if (c == '.' || c == 'e' || c == 'E')
+            refuse(j, wholeNumber(m));
+        return c >= '0' && c <= '9' ? 0 : 1;
     }
 
     void warn(const QString& caption, const QString& text) const
@@ -1228,7 +1326,7 @@ private:
     };
 
     // The list whose header starts at `at` on line `header`.
-    ListEnd readList(PrecompBlock& p, qsizetype header, qsizetype at, Member m)
+    [[gnu::noinline]] ListEnd readList(PrecompBlock& p, qsizetype header, qsizetype at, Member m)
     {
         ListState s;
         s.list = m;

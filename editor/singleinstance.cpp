@@ -26,13 +26,13 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The regular file that the link at path leads to, opened for reading only; -1 when it leads to none. The link
-// is followed once, to a handle that opens nothing, and the file is opened through that handle (in /proc; without
-// it, no lock) only once it is seen to be regular: a pipe or device the link leads to, also one put there
-// meanwhile, is never opened.
-int OpenLinkedRegularFile(const QByteArray& path)
+// The regular file at path, or the one that a link there leads to when `follow`, opened for reading only; -1
+// when there is none. The path is looked up once, to a handle that opens nothing, and the file is opened through
+// that handle (in /proc; without it, no lock) only once it is seen to be regular: a pipe or device there, also
+// one put there meanwhile, is never opened.
+int OpenRegularFileForReading(const QByteArray& path, bool follow)
 {
-    const int handle = ::open(path.constData(), O_PATH | O_CLOEXEC);
+    const int handle = ::open(path.constData(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (handle < 0)
         return -1;
     int fd = -1;
@@ -74,11 +74,15 @@ bool SingleInstance::tryAcquire()
         // Opened without waiting and looked at before it is used: a pipe in its place would otherwise freeze
         // the start. Never read, so opened for writing only: a pipe nobody reads fails at once. Never opened for
         // writing through a link: a link in its place is followed only to a regular file, opened for reading.
+        // A lock file this user may not write (made read-only, or left by another user) is still the one every
+        // copy meets on: opened for reading, if it is a regular file.
         // (A file with no name left is one that its copy removed meanwhile: tried again.)
         int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
-        const bool throughLink = fd < 0 && errno == ELOOP;
-        if (throughLink)
-            fd = OpenLinkedRegularFile(path);
+        const int openError = fd < 0 ? errno : 0;
+        const bool throughLink = openError == ELOOP;
+        const bool readOnly = throughLink || openError == EACCES || openError == EROFS;
+        if (readOnly)
+            fd = OpenRegularFileForReading(path, throughLink);
         if (fd < 0)
             return true;
         struct stat opened;
@@ -100,9 +104,10 @@ bool SingleInstance::tryAcquire()
             continue;
         }
         m_fd = fd;
-        // A file that a link leads to, or one with other names (a backup made with hard links), is someone
-        // else's too: locked as it is, so that every copy still meets on it, and never written.
-        m_ownFile = !throughLink && now.st_nlink == 1;
+        // A file that a link leads to, one this user may not write, or one with other names (a backup made with
+        // hard links), is someone else's too: locked as it is, so that every copy still meets on it, and never
+        // written.
+        m_ownFile = !readOnly && now.st_nlink == 1;
         if (!m_ownFile)
             return true;
         // The process id, for a person who looks; the lock holds whether or not this note could be written.

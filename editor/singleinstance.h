@@ -16,11 +16,12 @@ public:
 
     // False only when another running copy holds the lock; the caller then ends without a window and
     // leaves that copy alone. The lock is the system's lock on the open file, so a copy that has ended, by a
-    // crash too, holds none. A lock file with other (hard-linked) names, or a regular file that a link in the
-    // lock file's place leads to, is locked as it is and never written: every copy locks that same file. When
-    // the lock cannot be made at all (an unwritable folder; a pipe or folder in the lock file's place, or a
-    // link to one or to nothing) the program runs anyway and changes nothing there: its file operations will
-    // name the real problem. The lock is held until this object is destroyed.
+    // crash too, holds none. A lock file with other (hard-linked) names, one this user may not write, or a
+    // regular file that a link in the lock file's place leads to, is locked as it is and never written: every
+    // copy locks that same file. When the lock cannot be made at all (an unwritable folder without a lock
+    // file; a pipe or folder in the lock file's place, or a link to one or to nothing) the program runs anyway
+    // and changes nothing there: its file operations will name the real problem. The lock is held until this
+    // object is destroyed.
     bool tryAcquire();
 
     QString lockFilePath() const { return m_path; }

@@ -40,8 +40,14 @@ QStringList qtFilters(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString pattern = parts[i + 1];
-        out.append(parts[i].contains(QLatin1Char('(')) ? parts[i] : QStringLiteral("%1 (%2)").arg(parts[i], pattern));
+        // The pattern "*.*" means every file there, one without a dot too; here it would hide those, so it
+        // becomes "*".
+        const bool everyFile = parts[i + 1] == QLatin1String("*.*");
+        const QString pattern = everyFile ? QStringLiteral("*") : parts[i + 1];
+        QString label = parts[i];
+        if (everyFile)
+            label.replace(QLatin1String("(*.*)"), QLatin1String("(*)"));
+        out.append(label.contains(QLatin1Char('(')) ? label : QStringLiteral("%1 (%2)").arg(label, pattern));
     }
     return out;
 }

@@ -60,14 +60,15 @@ QString RunOpenDialog(QWidget* parent, const QString& filter, const QString& def
     return dialog.selectedFiles().constFirst();
 }
 
-// One showing of a save dialog with `selected` as its name: the name the player chose and the name filter it
-// was chosen under, or false when cancelled. A queued name stands for a choice under the first filter, the
-// one the dialog opens with.
+// One showing of a save dialog with `selected` as its name and `chosenFilter` as its name filter (the first when
+// empty): the name the player chose and the name filter it was chosen under, or false when cancelled. A queued
+// name stands for a choice under the filter the dialog opens with.
 bool ChooseSaveFile(QWidget* parent, const QString& filter, const QString& selected, const QString& title,
                     QString& chosen, QString& chosenFilter)
 {
     Proposed().append(selected);
-    chosenFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    if (chosenFilter.isEmpty())
+        chosenFilter = filter.section(QStringLiteral(";;"), 0, 0);
     if (!FileNames().isEmpty()) {
         chosen = FileNames().dequeue();
         return !chosen.isEmpty();
@@ -79,6 +80,8 @@ bool ChooseSaveFile(QWidget* parent, const QString& filter, const QString& selec
     // The extension is added after the dialog (SavedFileName): Qt's own default suffix serves only names without
     // a dot, under any filter, and its question before replacing a file would name the file before that.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Shown again after a "No", the dialog keeps the filter the name was chosen under, which tells what is written.
+    dialog.selectNameFilter(chosenFilter);
     dialog.selectFile(selected);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

@@ -64,7 +64,7 @@ constexpr int TemplateNameCapacity = 76;
 const QString DiscardCaption = QStringLiteral("Discard changes?");
 const QString DiscardText = QStringLiteral("Do you really want to discard the changes you have made?");
 const QString DiscardExitText = QStringLiteral("Do you really want to discard the changes you have made and exit?");
-const QString TemplateOpenFilter = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp);;All Files (*.*)");
+const QString TemplateOpenFilter = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp);;All Files (*)");
 const QString TemplateSaveFilter = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp)");
 const QString TemplateSuffix = QStringLiteral("qmvtemp");
 

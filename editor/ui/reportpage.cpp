@@ -110,7 +110,7 @@ void ReportPage::bRepCopyClick(QObject*)
 
 void ReportPage::bSaveReportClick(QObject*)
 {
-    const QString path = dialogs::SaveFileName(this, tr("Text Files (*.txt);;All Files (*.*)"), QStringLiteral("txt"),
+    const QString path = dialogs::SaveFileName(this, tr("Text Files (*.txt);;All Files (*)"), QStringLiteral("txt"),
                                                QStringLiteral("Report.txt"), tr("Save report as"));
     if (path.isEmpty())
         return;

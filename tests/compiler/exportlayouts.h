@@ -72,7 +72,9 @@ enum Layout : unsigned {
     OtherOrders = 1u << 7,          // entry members and item members in other orders
     AllLayouts = 0xFFu,
     // Layouts a JSON reading takes and the scanner may refuse: a tab or two blanks after a member's colon, a member
-    // name with escapes, an item's members before its name, a list twice in an item.
+    // name with escapes, a colon on a later line, an item's members before its name or beside it, another member
+    // between the id and the name, an object with a name inside the item before its name, a list twice in an item,
+    // a text beside the artifact flag.
     Refusable = 1u << 8,
 };
 
@@ -271,7 +273,10 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
             if ((layouts & Refusable) && c.chance(5))
                 key.replace("a", "\\u0061");
             const char* colon = (layouts & Refusable) && c.chance(5) ? "\":\t" : "\": ";
-            members.push_back({{'"' + key + colon + value}, true});
+            if ((layouts & Refusable) && c.chance(3)) // the colon on a later line
+                members.push_back({{'"' + key + '"', c.chance(50) ? "" : " ", ": " + value}, true});
+            else
+                members.push_back({{'"' + key + colon + value}, true});
         };
         if (c.chance(70))
             scalar("category", number(c.chance(15) ? 8 : c.pick(0, 9)));
@@ -282,7 +287,8 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         if (c.chance(90))
             scalar("bonus_level", number(c.chance(10) ? c.pick(0, 400) : c.pick(0, 55)));
         if (c.chance(30))
-            scalar("artifact", c.chance(50) ? "true" : "false");
+            scalar("artifact", QByteArray(c.chance(50) ? "true" : "false") +
+                                   ((layouts & Refusable) && c.chance(10) ? ", \"note\": \"true\"" : ""));
         if (c.chance(40))
             scalar("clamped_dps", QByteArray::number(c.pick(0, 200) / 10.0));
         if (c.chance(40))
@@ -339,9 +345,15 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         QByteArrayList item{"{", "  \"id\": " + number(100 + it) + ",",
                             "  \"name\": " + text(c, (layouts & OddNames) != 0)};
         if ((layouts & Refusable) && !members.empty() && c.chance(5)) { // a member before the name
-            item.insert(1, "  " + members.front().lines.join("\n  ") + ",");
+            item.insert(c.pick(1, 2), "  " + members.front().lines.join("\n  ") + ",");
             members.erase(members.begin());
         }
+        if ((layouts & Refusable) && c.chance(4)) // an object with a name and a realm before the item's own
+            item.insert(1, "  \"o\": {\n    \"id\": 5,\n    \"name\": \"Z\",\n    \"realm\": 3\n  },");
+        if ((layouts & Refusable) && c.chance(4)) // a text beside the name
+            item.back() += ", \"note\": " + text(c, (layouts & OddNames) != 0);
+        if ((layouts & Refusable) && c.chance(4)) // the id and the name on one line
+            join(c, item, item.size() - 2);
         if ((layouts & MembersOnBraceLines) && c.chance(30))
             join(c, item, 0); // {"id": 100,
         for (std::size_t m = 0; m < members.size(); ++m) {

@@ -399,6 +399,9 @@ void TestScanner::derivedFields_data()
     QTest::newRow("every flag is ranged")
         << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"left_handed\": 1,", "\"range\": 0,"} << 18 << 5
         << 5;
+    // A flag holds 1 only where its value is 1, not a longer number that starts with it.
+    QTest::newRow("two hands 10") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 10,"} << 14 << 5 << 5;
+    QTest::newRow("left hand 12, last") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 12"} << 14 << 5 << 5;
     QTest::newRow("shield") << QByteArrayList{"\"category\": 3,", "\"slot\": 11,"} << 16 << 5 << 5;
     QTest::newRow("instrument") << QByteArrayList{"\"category\": 4,", "\"slot\": 14,"} << 18 << 5 << 5;
     QTest::newRow("unmapped slot") << QByteArrayList{"\"category\": 2,", "\"slot\": 14,"} << 0 << 5 << 5;
@@ -677,6 +680,9 @@ void TestScanner::membersOfOtherObjects_data()
         << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": \"A\",\n    \"bonus_level\": 30,\n    \"label\": [\n"
                       "      \"}\"], \"realm\": 7}\n]\n")
         << 0xFFFF << 7 << 0 << 1;
+    QTest::newRow("a value spelling a member's name, on a line of its own")
+        << exportOf({item(1, "One", own + QByteArrayList{"\"note\":", "\"re\\u0061lm\"", ", \"label\": 2,"})})
+        << 1 << 1 << 0 << 1;
     QTest::newRow("texts before the items")
         << QByteArray("{\n  \"columns\": [\n    \"id\",\n    \"name\",\n    \"realm\"\n  ],\n  \"items\": [\n" +
                       item(1, "One", own) + "  ]\n}\n")
@@ -746,6 +752,13 @@ void TestScanner::longAndOddNames()
     QCOMPARE(s.kept[1].Name.bytes(), QByteArray("Fa\xe7"
                                                 "ade"));
     QCOMPARE(ChoiceLine(s.kept[1]), QString::fromUtf8("ID: 2 : Façade"));
+
+    // A name line that also closes its item keeps the brace out of the name.
+    const Scan closed = scan("[\n  {\n    \"id\": 1,\n    \"name\": \"Closed\"},\n  {\n    \"id\": 2,\n"
+                             "    \"name\": \"Next\"\n  }\n]\n");
+    QCOMPARE(closed.kept.size(), 2u);
+    QCOMPARE(closed.kept[0].Name.bytes(), QByteArray("Closed"));
+    QCOMPARE(closed.kept[1].Name.bytes(), QByteArray("Next"));
 }
 
 void TestScanner::namesAsTheRecordHoldsThem_data()
@@ -843,8 +856,8 @@ void TestScanner::badInput_data()
     QTest::newRow("name on the first line")
         << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
         << "export.json, line 1: an item's name is on the first line; expected the item's id" << 0;
-    QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "\"id\": abc,\n\"name\": \"Bad\",\n"})
-                                     << "export.json, line 7: expected the item's id on the line before its name "
+    QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "{\n\"id\": abc,\n\"name\": \"Bad\"\n},\n"})
+                                     << "export.json, line 8: expected the item's id on the line before its name "
                                         "(a whole number), found \"\"id\": abc,\""
                                      << 1;
     QTest::newRow("value not a number")
@@ -950,6 +963,31 @@ void TestScanner::badInput_data()
     QTest::newRow("members before the first item's name")
         << QByteArray("[\n  {\n    \"bonus_level\": 3,\n    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
         << "export.json, line 3: expected an item's members after its name" << 0;
+    // Names that sit further in than later ones belong to an object inside the first item.
+    QTest::newRow("a name inside a value before the first item's name")
+        << QByteArray("[\n  {\n    \"o\": {\n      \"id\": 5,\n      \"name\": \"Z\",\n      \"realm\": 3\n    },\n"
+                      "    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
+        << "export.json, line 9: expected an item's name as far in as the names of the items before it" << 0;
+    QTest::newRow("every name sharing its line")
+        << QByteArray("[\n{\"id\": 1, \"name\": \"X\", \"bonus_level\": 20}]\n")
+        << "export.json, line 2: expected an item's name on a line of its own" << 0;
+    QTest::newRow("another member on the line before the name")
+        << QByteArray("[\n  {\n    \"level\": 5,\n    \"name\": \"X\",\n    \"id\": 7\n  }\n]\n")
+        << "export.json, line 3: expected the item's \"id\" on the line before its name" << 0;
+    QTest::newRow("a text beside the name") << exportOf({item(2, "X\", \"note\": \"Y", {})})
+                                            << "export.json, line 4: expected one member per line" << 0;
+    QTest::newRow("a name's value on the next line")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\":\n      \"X\",\n    \"realm\": 2\n  }\n]\n")
+        << "export.json, line 4: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a member's colon after a blank line")
+        << exportOf({item(2, "Bad", {"\"realm\"", "", ": 3,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a member name with escapes, its colon on the next line")
+        << exportOf({item(2, "Bad", {"\"re\\u0061lm\"", ": 3,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a text saying true beside the artifact flag")
+        << exportOf({item(2, "Bad", {"\"artifact\": false, \"note\": \"true\","})})
+        << "export.json, line 5: expected one member per line" << 0;
     QTest::newRow("a list twice in an item")
         << exportOf({item(2, "Bad", {"\"usable_by\": [1],", "\"bonus_level\": 30,", "\"usable_by\": [2],"})})
         << "export.json, line 7: expected each list once in an item" << 0;

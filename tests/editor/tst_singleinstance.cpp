@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,19 +149,21 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
 
 void TestSingleInstance::sharedLockFileIsLockedAsItIs_data()
 {
-    QTest::addColumn<bool>("symbolic");
-    QTest::newRow("second name in a hard-linked backup") << false;
-    QTest::newRow("symbolic link to a regular file") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("second name in a hard-linked backup") << "hard";
+    QTest::newRow("symbolic link to a regular file") << "symbolic";
+    QTest::newRow("a file this user may not write") << "read-only";
 }
 
-// A lock file left behind that has a second name, or a regular file that a link in the lock file's place leads
-// to: locked as it is, so a second copy still ends, and never written or removed.
+// A lock file left behind that has a second name, one this user may not write, or a regular file that a link in
+// the lock file's place leads to: locked as it is, so a second copy still ends, and never written or removed.
 void TestSingleInstance::sharedLockFileIsLockedAsItIs()
 {
-    QFETCH(bool, symbolic);
+    QFETCH(QString, kind);
+    const bool symbolic = kind == "symbolic";
     const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
     QVERIFY(QDir(m_dataDir).mkdir("backup"));
-    const QString other = m_dataDir + "backup/QuillmothVorlen.lock";
+    const QString other = kind == "read-only" ? lockPath : m_dataDir + "backup/QuillmothVorlen.lock";
     const QByteArray text("4242\n"); // as a killed copy leaves it
     {
         QFile file(symbolic ? other : lockPath);
@@ -169,8 +172,20 @@ void TestSingleInstance::sharedLockFileIsLockedAsItIs()
     }
     if (symbolic)
         QVERIFY(QFile::link(other, lockPath));
-    else
+    else if (kind == "hard")
         QCOMPARE(::link(QFile::encodeName(lockPath).constData(), QFile::encodeName(other).constData()), 0);
+    // Root may write any file: the copies then run as an ordinary user, which the folder lets in.
+    const bool asOtherUser = kind == "read-only" && ::geteuid() == 0;
+    if (kind == "read-only") {
+        QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    }
+    if (asOtherUser)
+        QCOMPARE(::seteuid(65534), 0);
+    auto restore = qScopeGuard([&] {
+        if (asOtherUser)
+            QCOMPARE(::seteuid(0), 0);
+    });
 
     auto first = std::make_unique<SingleInstance>(m_dataDir);
     QVERIFY(first->tryAcquire());

@@ -74,6 +74,8 @@ private slots:
     void reportSaveFailsWithMessage();
     void reportSaveThroughTheFileDialog_data();
     void reportSaveThroughTheFileDialog();
+    void reportSaveKeepsTheNameWhenAllFilesIsChosen();
+    void reportSaveAskedAgainKeepsTheChosenFilter();
     void damagedTemplateShowsErrorAndContinues_data();
     void damagedTemplateShowsErrorAndContinues();
     void failingReportRefreshReportsOnce();
@@ -552,10 +554,10 @@ void TestStatsPage::reportSaveThroughTheFileDialog_data()
     QTest::newRow("Text Files, a dot") << "Text Files (*.txt)"
                                        << "notes.v2"
                                        << "notes.v2.txt";
-    QTest::newRow("All Files, a dot") << "All Files (*.*)"
+    QTest::newRow("All Files, a dot") << "All Files (*)"
                                       << "notes.v2"
                                       << "notes.v2";
-    QTest::newRow("All Files, no dot") << "All Files (*.*)"
+    QTest::newRow("All Files, no dot") << "All Files (*)"
                                        << "notes"
                                        << "notes";
 }
@@ -586,6 +588,74 @@ void TestStatsPage::reportSaveThroughTheFileDialog()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
     QVERIFY(ReadAll(folder + QLatin1Char('/') + written).startsWith(text.toUtf8().replace("\n", "\r\n")));
     QCOMPARE(dialogs::AskedSoFar().last().text, QStringLiteral("Report saved"));
+}
+
+void TestStatsPage::reportSaveKeepsTheNameWhenAllFilesIsChosen()
+{
+    // Qt's dialog gives the name the extension of a filter chosen after it was typed; All Files has none to give,
+    // so the name stays as typed and is written so.
+    auto window = StartWindow();
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    dialogs::SetAnswersRequired(false);
+    const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
+    const QString folder = m_home->path() + QStringLiteral("/reports");
+    QVERIFY(QDir().mkpath(folder));
+    QString shown;
+    dialogs::QueueAnswer(QMessageBox::Ok); // "Report saved"
+    FileDialogAnswers answers({[&](QFileDialog& dialog) {
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+        dialog.setDirectory(folder);
+        QLineEdit* box = FileNameBox(dialog);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("Report.txt"));
+        if (QCompleter* completer = box->completer(); completer && completer->popup()->isVisible())
+            completer->popup()->hide();
+        QTest::keyClick(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
+        shown = box->text();
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+    }});
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    QCOMPARE(shown, QStringLiteral("Report.txt"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Report.txt")});
+}
+
+void TestStatsPage::reportSaveAskedAgainKeepsTheChosenFilter()
+{
+    // "No" to replacing a file chosen under All Files: the dialog again, under All Files, so the name it holds is
+    // still the one that would be written; closing it then writes nothing.
+    auto window = StartWindow();
+    window->pgStats()->setActivePage(Find<Page>(window.get(), "tReport"));
+    dialogs::SetAnswersRequired(false);
+    const auto required = qScopeGuard([] { dialogs::SetAnswersRequired(true); });
+    const QString folder = m_home->path() + QStringLiteral("/reports");
+    QVERIFY(QDir().mkpath(folder));
+    const QString notes = folder + QStringLiteral("/Notes");
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("old notes"), 9);
+    }
+    dialogs::QueueAnswer(QMessageBox::No); // "Replace file?"
+    QString filterAgain;
+    QString nameAgain;
+    FileDialogAnswers answers({[&](QFileDialog& dialog) { TypeFileName(dialog, folder, "Notes", "All Files (*)"); },
+                               [&](QFileDialog& dialog) {
+                                   filterAgain = dialog.selectedNameFilter();
+                                   nameAgain = FileNameBox(dialog)->text();
+                                   dialog.reject();
+                               }});
+    QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
+    QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
+    QCOMPARE(dialogs::AskedSoFar().size(), 1);
+    QVERIFY(dialogs::AskedSoFar().first().text.contains(notes));
+    QCOMPARE(filterAgain, QStringLiteral("All Files (*)"));
+    QCOMPARE(nameAgain, QStringLiteral("Notes"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Notes")});
+    QCOMPARE(ReadAll(notes), QByteArray("old notes"));
 }
 
 void TestStatsPage::damagedTemplateShowsErrorAndContinues_data()

@@ -366,7 +366,7 @@ void TestRegularFile::savedFileNameKeepsTheExtension_data()
     const QString templates = QStringLiteral("Quillmoth Vorlen Templates (*.qmvtemp)");
     const QString items = QStringLiteral("Quillmoth Vorlen Item (*.qmvitem)");
     const QString text = QStringLiteral("Text Files (*.txt)");
-    const QString all = QStringLiteral("All Files (*.*)");
+    const QString all = QStringLiteral("All Files (*)");
     const auto row = [](const char* name, const QString& chosen, const QString& filter, const char* suffix,
                         const QString& written) {
         QTest::newRow(name) << chosen << filter << QString::fromLatin1(suffix) << written;
