@@ -883,12 +883,6 @@ template <std::size_t N> int memberIndex(QByteArrayView name, const QByteArrayVi
     return -1;
 }
 
-// Whether `text` holds `part`; inline, for short lines.
-bool holds(QByteArrayView text, QByteArrayView part)
-{
-    return std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
-}
-
 // The line from its first byte that is not a blank: most of a list's lines are their indent. Sixteen bytes a look
 // where the file has them (`limit` is its end).
 inline QByteArrayView withoutIndent(QByteArrayView line, const char* limit)
@@ -979,6 +973,10 @@ public:
         while (i < m_n && !(k = kind(i, 0, true)).has(LineKind::HasName)) {
             if (otherName < 0 && k.has(LineKind::OtherName))
                 otherName = i;
+            // At whatever level: an escaped name of an item would leave its item unfound, and a nested one read
+            // as the item.
+            if (k.has(LineKind::EscapedName))
+                refuse(i, QStringLiteral("a member name without escapes"));
             nameLevel += k.depth;
             ++i;
         }
@@ -1112,6 +1110,7 @@ private:
         // piece of a line starts below the item's own level, `closed` whether the item has closed.
         std::int32_t level = nameKind.depth;
         bool closed = nameKind.lowest < 0;
+        std::int32_t lowest = nameKind.lowest; // how far out the item's lines have gone
         unsigned listsRead = 0;
         qsizetype next = m_n;
         for (qsizetype j = i + 1; j < m_n && next == m_n; ++j) {
@@ -1123,6 +1122,9 @@ private:
                     // Items stand side by side: a name further in or out than this one's is another object's.
                     if (level != 0)
                         refuse(j, QStringLiteral("an item's name as far in as the names of the items before it"));
+                    // Out of the item's list and into another: that list holds other objects than the items.
+                    if (lowest < -1)
+                        refuse(j, QStringLiteral("the next item in the same list as the items before it"));
                     next = j;
                     nameKind = k;
                     break;
@@ -1155,6 +1157,7 @@ private:
                     applyMember(p, j, piece.sliced(k.memberAt, end - k.memberAt), m);
                 }
                 closed = closed || level + k.lowest < 0;
+                lowest = std::min(lowest, level + k.lowest);
                 level += k.depth;
                 from = -1;
             }
@@ -1179,8 +1182,22 @@ private:
         qsizetype quote = 0;
         while (quote < line.size() && line[quote] != '"')
             ++quote;
-        if (quote == line.size())
-            return j; // a value alone
+        if (quote == line.size()) {
+            // A value alone, perhaps of a member whose name or colon stands on a line before it.
+            qsizetype before = j - 1;
+            while (before >= 0 && trimmed(m_lines.line(before)).isEmpty())
+                --before;
+            if (before < 0)
+                return j;
+            const QByteArrayView t = trimmed(m_lines.line(before));
+            if (trimmed(line).startsWith(':')) { // the line before holds the member's name alone
+                if (t.size() < 2 || t[0] != '"' || textEnd(t, 0) != t.size() - 1 || !isIdName(t.sliced(1, t.size() - 2)))
+                    refuse(j, QStringLiteral("the item's \"id\" on the line before its name"));
+            } else if (t.endsWith(':')) {
+                idLine(before);
+            }
+            return j;
+        }
         const qsizetype close = textEnd(line, quote);
         if (close < 0)
             return j;
@@ -1189,14 +1206,19 @@ private:
             ++colon;
         if (colon >= line.size() || line[colon] != ':')
             return j; // no member's name: the line reads as a number or not at all
-        const QByteArrayView raw = line.sliced(quote + 1, close - quote - 1);
-        if (raw == "id")
-            return j;
-        NameBuffer name;
-        qsizetype size = 0;
-        if (!decodeName(raw, name, size) || QByteArrayView(name.data(), size) != "id")
+        if (!isIdName(line.sliced(quote + 1, close - quote - 1)))
             refuse(j, QStringLiteral("the item's \"id\" on the line before its name"));
         return j;
+    }
+
+    // Whether a member name, as written between its quotes, is "id".
+    static bool isIdName(QByteArrayView raw)
+    {
+        if (raw == "id")
+            return true;
+        NameBuffer name;
+        qsizetype size = 0;
+        return decodeName(raw, name, size) && QByteArrayView(name.data(), size) == "id";
     }
 
     // Line i, an item's name line, as far as it holds the name: up to a bracket that closes the item after the
@@ -1246,15 +1268,21 @@ private:
             p.JsonSlot = byteIn(piece, j, m);
             break;
         case Artifact: {
-            // A member after the flag could hold the "true" the flag is told by.
+            // Set by the value true alone: a member after another value could hold a "true" of its own.
             QByteArrayView v = trimmed(piece.sliced(MemberPatterns[m].size()));
             if (v.endsWith(','))
                 v = trimmed(v.chopped(1));
-            for (const QByteArrayView word : {QByteArrayView("true"), QByteArrayView("false")})
-                if (v.startsWith(word) && v.size() > word.size())
+            if (!v.isEmpty() && v[0] != '[' && v[0] != '{') {
+                qsizetype after = 0; // the value's first token: a text, a word or a number
+                if (v[0] == '"')
+                    after = textEnd(v, 0) + 1;
+                else
+                    while (after < v.size() && !isBlank(v[after]) && !isDelimiter(v[after]))
+                        ++after;
+                if (after <= 0 || after < v.size())
                     refuse(j, QStringLiteral("one member per line"));
-            if (holds(v, "true"))
-                p.Artifact = 1;
+            }
+            p.Artifact = v == "true";
             break;
         }
         case BonusLevel:
@@ -1286,10 +1314,10 @@ private:
             p.Ranged = 1;
             break;
         case TwoHanded:
-            p.TwoHanded |= holdsOne(piece, j, m);
+            p.TwoHanded = holdsOne(piece, j, m);
             break;
         case LeftHanded:
-            p.LeftHanded |= holdsOne(piece, j, m);
+            p.LeftHanded = holdsOne(piece, j, m);
             break;
         case NoMember:
         case Bonuses:

@@ -988,6 +988,25 @@ void TestScanner::badInput_data()
     QTest::newRow("a text saying true beside the artifact flag")
         << exportOf({item(2, "Bad", {"\"artifact\": false, \"note\": \"true\","})})
         << "export.json, line 5: expected one member per line" << 0;
+    QTest::newRow("a name in another list than the items'")
+        << QByteArray("{\n  \"meta\": [\n    {\n      \"id\": 3,\n      \"name\": \"Meta\"\n    }\n  ],\n  \"items\": [\n"
+                      "    {\n      \"id\": 1,\n      \"name\": \"A\"\n    }\n  ]\n}\n")
+        << "export.json, line 11: expected the next item in the same list as the items before it" << 0;
+    QTest::newRow("an item's name with escapes, a value's name after it")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"n\\u0061me\": \"X\",\n    \"stats\": {\n      \"id\": 5,\n"
+                      "      \"name\": \"inner\",\n      \"realm\": 2\n    }\n  }\n]\n")
+        << "export.json, line 4: expected a member name without escapes" << 0;
+    QTest::newRow("another member's value alone before the name")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"v\":\n      8,\n    \"name\": \"A\"\n  }\n]\n")
+        << "export.json, line 4: expected the item's \"id\" on the line before its name" << 0;
+    QTest::newRow("another member's colon alone before the name")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"x\"\n    : 4,\n    \"name\": \"A\"\n  }\n]\n")
+        << "export.json, line 5: expected the item's \"id\" on the line before its name" << 0;
+    QTest::newRow("an id whose value is on the next line")
+        << QByteArray("[\n  {\n    \"id\":\n      5,\n    \"name\": \"A\"\n  }\n]\n") << "" << 1;
+    QTest::newRow("a text saying true after another artifact value")
+        << exportOf({item(2, "Bad", {"\"artifact\": null, \"note\": \"true\","})})
+        << "export.json, line 5: expected one member per line" << 0;
     QTest::newRow("a list twice in an item")
         << exportOf({item(2, "Bad", {"\"usable_by\": [1],", "\"bonus_level\": 30,", "\"usable_by\": [2],"})})
         << "export.json, line 7: expected each list once in an item" << 0;
