@@ -36,6 +36,14 @@ QByteArrayView trimmed(QByteArrayView s)
     return s.sliced(b, e - b);
 }
 
+// The first byte from `i` on that is not a blank, or the end.
+qsizetype blanksFrom(QByteArrayView s, qsizetype i)
+{
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return i;
+}
+
 // Steps shared by the three line readers: drop everything through the third double quote, then the first
 // comma, (for text) the first remaining double quote, and the first colon. `take` gets the rest byte by byte
 // and may stop early by returning false. Dropping the comma moves no quote or colon, so each byte's fate is
@@ -606,19 +614,14 @@ bool standsForKnownName(QByteArrayView raw)
         if (pattern.isEmpty())
             return 0;
     }
-    auto blanksFrom = [&](qsizetype i) {
-        while (i < rest.size() && isBlank(rest[i]))
-            ++i;
-        return i;
-    };
-    const qsizetype colon = blanksFrom(close + 1);
+    const qsizetype colon = blanksFrom(rest, close + 1);
     if (colon == rest.size())
         return LineKind::NameEndsLine;
     if (rest[colon] != ':')
         return 0; // a text, not a member's name
     if (pattern == NamePattern)
         return LineKind::OtherSpacing; // its pattern did not match: other blanks before the colon
-    const qsizetype value = blanksFrom(colon + 1);
+    const qsizetype value = blanksFrom(rest, colon + 1);
     if (value == rest.size())
         return LineKind::OtherSpacing; // its value on a later line
     if (colon == close + 1 && rest[colon + 1] == ' ' && value == colon + 2)
@@ -735,9 +738,7 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
             if ((i - b) % 2 != 0)
                 return;                       // an escaped quote
             if (textAtItemLevel && escapes) { // a member name with escapes could stand for one of the table
-                qsizetype after = i + 1;
-                while (after < piece.size() && isBlank(piece[after]))
-                    ++after;
+                const qsizetype after = blanksFrom(piece, i + 1);
                 if (after < piece.size() && piece[after] == ':' &&
                     standsForKnownName(piece.sliced(textAt + 1, i - textAt - 1)))
                     kind.bits |= LineKind::EscapedName;
@@ -869,6 +870,14 @@ bool isDelimiter(char c)
     return c == ',' || c == ':' || c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
+// Where the word or number that starts at `i` ends: at a blank, a delimiter or the end.
+qsizetype wordEnd(QByteArrayView s, qsizetype i)
+{
+    while (i < s.size() && !isBlank(s[i]) && !isDelimiter(s[i]))
+        ++i;
+    return i;
+}
+
 // The entry members that a bonus or ability list stores, in record order.
 constexpr QByteArrayView BonusMembers[] = {"type", "value", "id", "requirement_id"};
 constexpr QByteArrayView AbilityMembers[] = {"spell", "magic_type"};
@@ -925,6 +934,7 @@ struct ListState {
     qsizetype closeAt = -1; // the list's "]" on its closing line
 };
 
+constexpr QLatin1String IdBeforeName("the item's \"id\" on the line before its name");
 constexpr QLatin1String NameOnItsOwnLine("an item's name on a line of its own, after the line with its id");
 constexpr QLatin1String
     SpacedAsThePatterns("a member's name in double quotes, a colon and one blank before its value, as in \"realm\": 1");
@@ -1192,7 +1202,7 @@ private:
             const QByteArrayView t = trimmed(m_lines.line(before));
             if (trimmed(line).startsWith(':')) { // the line before holds the member's name alone
                 if (t.size() < 2 || t[0] != '"' || textEnd(t, 0) != t.size() - 1 || !isIdName(t.sliced(1, t.size() - 2)))
-                    refuse(j, QStringLiteral("the item's \"id\" on the line before its name"));
+                    refuse(j, IdBeforeName);
             } else if (t.endsWith(':')) {
                 idLine(before);
             }
@@ -1201,13 +1211,11 @@ private:
         const qsizetype close = textEnd(line, quote);
         if (close < 0)
             return j;
-        qsizetype colon = close + 1;
-        while (colon < line.size() && isBlank(line[colon]))
-            ++colon;
+        const qsizetype colon = blanksFrom(line, close + 1);
         if (colon >= line.size() || line[colon] != ':')
             return j; // no member's name: the line reads as a number or not at all
         if (!isIdName(line.sliced(quote + 1, close - quote - 1)))
-            refuse(j, QStringLiteral("the item's \"id\" on the line before its name"));
+            refuse(j, IdBeforeName);
         return j;
     }
 
@@ -1227,12 +1235,8 @@ private:
     [[gnu::noinline]] QByteArrayView nameLine(qsizetype i) const
     {
         const QByteArrayView line = m_lines.line(i);
-        qsizetype v = 0; // the name pattern stands first on its line
-        while (isBlank(line[v]))
-            ++v;
-        v += NamePattern.size();
-        while (v < line.size() && isBlank(line[v]))
-            ++v;
+        // The name pattern stands first on its line.
+        const qsizetype v = blanksFrom(line, blanksFrom(line, 0) + NamePattern.size());
         if (v == line.size())
             refuse(i, SpacedAsThePatterns);
         if (line[v] != '"')
@@ -1240,13 +1244,9 @@ private:
         const qsizetype close = textEnd(line, v);
         if (close < 0)
             return line;
-        qsizetype a = close + 1;
-        while (a < line.size() && isBlank(line[a]))
-            ++a;
+        qsizetype a = blanksFrom(line, close + 1);
         if (a < line.size() && line[a] == ',')
-            ++a;
-        while (a < line.size() && isBlank(line[a]))
-            ++a;
+            a = blanksFrom(line, a + 1);
         if (a < line.size() && line[a] == '"')
             refuse(i, QStringLiteral("one member per line"));
         if (a < line.size() && (line[a] == '}' || line[a] == ']'))
@@ -1273,12 +1273,8 @@ private:
             if (v.endsWith(','))
                 v = trimmed(v.chopped(1));
             if (!v.isEmpty() && v[0] != '[' && v[0] != '{') {
-                qsizetype after = 0; // the value's first token: a text, a word or a number
-                if (v[0] == '"')
-                    after = textEnd(v, 0) + 1;
-                else
-                    while (after < v.size() && !isBlank(v[after]) && !isDelimiter(v[after]))
-                        ++after;
+                // The value's first token: a text, a word or a number.
+                const qsizetype after = v[0] == '"' ? textEnd(v, 0) + 1 : wordEnd(v, 0);
                 if (after <= 0 || after < v.size())
                     refuse(j, QStringLiteral("one member per line"));
             }
@@ -1508,9 +1504,7 @@ private:
                 ++q;
                 break;
             default: {
-                qsizetype end = q;
-                while (end < n && !isBlank(line[end]) && !isDelimiter(line[end]))
-                    ++end;
+                const qsizetype end = wordEnd(line, q);
                 if (s.nest.empty())
                     listToken(p, s, l, line.sliced(q, end - q));
                 q = end;

@@ -91,19 +91,25 @@ inline QLineEdit* FileNameBox(QFileDialog& dialog)
 
 // In `folder`, picks `filter` (when given) in the dialog's file type box by keyboard, types `name` into its
 // name box and clicks its Save button.
-inline void TypeFileName(QFileDialog& dialog, const QString& folder, const QString& name,
-                         const QString& filter = QString())
+// The steps of a player's answer, one by one.
+inline void OpenFolder(QFileDialog& dialog, const QString& folder)
 {
     // The name box keeps the list's selection to the name typed only while it has the focus.
     dialog.activateWindow();
     if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
         qWarning("the file dialog did not become the active window");
     dialog.setDirectory(folder);
-    if (!filter.isEmpty()) {
-        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        for (int i = 0; types && i < types->count() && types->currentText() != filter; ++i)
-            QTest::keyClick(types, Qt::Key_Down);
-    }
+}
+
+inline void PickFilter(QFileDialog& dialog, const QString& filter)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count() && types->currentText() != filter; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+}
+
+inline void TypeName(QFileDialog& dialog, const QString& name)
+{
     QLineEdit* box = FileNameBox(dialog);
     box->setFocus();
     // Typed over the selected name: an emptied box would select the folder itself, and the dialog return it.
@@ -112,6 +118,20 @@ inline void TypeFileName(QFileDialog& dialog, const QString& folder, const QStri
     // The name box offers the names it matches in a popup list, which would take the click.
     if (QCompleter* completer = box->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
+}
+
+inline void ClickSave(QFileDialog& dialog)
+{
     auto* save = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save);
     QTest::mouseClick(save, Qt::LeftButton);
+}
+
+inline void TypeFileName(QFileDialog& dialog, const QString& folder, const QString& name,
+                         const QString& filter = QString())
+{
+    OpenFolder(dialog, folder);
+    if (!filter.isEmpty())
+        PickFilter(dialog, filter);
+    TypeName(dialog, name);
+    ClickSave(dialog);
 }

@@ -165,3 +165,19 @@ QString ReplaceFileQuestion(const QString& path)
 {
     return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path));
 }
+
+QString ChooseSaveTarget(const QString& proposal, const QString& firstFilter, const QString& suffix,
+                         const ShowSaveDialog& show, const std::function<bool(const QString& path)>& replace)
+{
+    QString selected = SavedFileName(proposal, firstFilter, suffix);
+    QString chosen;
+    QString chosenFilter;
+    while (show(selected, chosen, chosenFilter)) {
+        const QString path = SavedFileName(chosen, chosenFilter, suffix);
+        if (!SaveReplacesFile(path) || replace(path))
+            return path;
+        // Not replaced: the dialog again, holding the name that would have been written, as Qt's own does.
+        selected = path;
+    }
+    return QString();
+}

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+
 // A whole file replaced through a save file, in two steps so that a caller can refuse the path before it
 // changes anything: making it checks the path and opens the save file beside the target; write() writes the
 // bytes and puts the new file in place of the old one. Every failure throws FileError naming the file as
@@ -58,3 +60,12 @@ bool SaveReplacesFile(const QString& path);
 // The question every save dialog asks, for the name it will write, before replacing that file.
 extern const QString ReplaceFileCaption;
 QString ReplaceFileQuestion(const QString& path);
+
+// One showing of a save dialog holding `selected`, under `chosenFilter` (its first filter when empty): true with
+// the name chosen and the filter it was chosen under, false when cancelled.
+using ShowSaveDialog = std::function<bool(const QString& selected, QString& chosen, QString& chosenFilter)>;
+// The file a save dialog writes, empty when cancelled. The dialog proposes `proposal` with the extension of its
+// first filter `firstFilter`, and the choice becomes SavedFileName's. A file there is replaced only when
+// `replace` says so for that name; otherwise the dialog comes again, holding that name under the filter chosen.
+QString ChooseSaveTarget(const QString& proposal, const QString& firstFilter, const QString& suffix,
+                         const ShowSaveDialog& show, const std::function<bool(const QString& path)>& replace);

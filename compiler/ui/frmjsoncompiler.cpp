@@ -143,7 +143,8 @@ bool FrmJSONCompiler::chooseFile(const FileDialogSetup& setup, QString& chosen, 
 {
     m_asked.append(setup);
     const QStringList filters = qtFilters(setup.Filter);
-    chosenFilter = filters.value(0);
+    if (chosenFilter.isEmpty())
+        chosenFilter = filters.value(0);
     if (!m_nextFileNames.isEmpty()) {
         chosen = m_nextFileNames.takeFirst();
         return !chosen.isEmpty();
@@ -156,6 +157,7 @@ bool FrmJSONCompiler::chooseFile(const FileDialogSetup& setup, QString& chosen, 
         // The extension is added after the dialog (SavedFileName): Qt's own default suffix serves only names
         // without a dot, and its question before replacing a file would name the file before that.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectNameFilter(chosenFilter);
     } else {
         dialog.setDefaultSuffix(setup.DefaultSuffix);
     }
@@ -173,17 +175,16 @@ QString FrmJSONCompiler::askFileName(const FileDialogSetup& setup)
     QString chosenFilter;
     if (!setup.Save)
         return chooseFile(setup, chosen, chosenFilter) ? chosen : QString();
-    FileDialogSetup shown = setup;
-    shown.FileName = SavedFileName(setup.FileName, qtFilters(setup.Filter).value(0), setup.DefaultSuffix);
-    while (chooseFile(shown, chosen, chosenFilter)) {
-        const QString path = SavedFileName(chosen, chosenFilter, setup.DefaultSuffix);
-        if (!setup.ConfirmOverwrite || !SaveReplacesFile(path) ||
-            question(ReplaceFileQuestion(path), ReplaceFileCaption))
-            return path;
-        // Not replaced: the dialog again, holding the name that would have been written, as Qt's own does.
-        shown.FileName = path;
-    }
-    return QString();
+    return ChooseSaveTarget(
+        setup.FileName, qtFilters(setup.Filter).value(0), setup.DefaultSuffix,
+        [&](const QString& selected, QString& chosen, QString& chosenFilter) {
+            FileDialogSetup shown = setup;
+            shown.FileName = selected;
+            return chooseFile(shown, chosen, chosenFilter);
+        },
+        [&](const QString& path) {
+            return !setup.ConfirmOverwrite || question(ReplaceFileQuestion(path), ReplaceFileCaption);
+        });
 }
 
 bool FrmJSONCompiler::question(const QString& text, const QString& caption)

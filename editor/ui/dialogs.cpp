@@ -169,18 +169,15 @@ QString OpenFileName(QWidget* parent, const QString& filter, const QString& defa
 QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix, const QString& proposedName,
                      const QString& title)
 {
-    QString selected = SavedFileName(proposedName, filter.section(QStringLiteral(";;"), 0, 0), defaultSuffix);
-    QString chosen;
-    QString chosenFilter;
-    while (ChooseSaveFile(parent, filter, selected, title, chosen, chosenFilter)) {
-        const QString path = SavedFileName(chosen, chosenFilter, defaultSuffix);
-        if (!SaveReplacesFile(path) || Ask(parent, ReplaceFileCaption, ReplaceFileQuestion(path),
-                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-            return path;
-        // Not replaced: the dialog again, holding the name that would have been written, as Qt's own does.
-        selected = path;
-    }
-    return QString();
+    return ChooseSaveTarget(
+        proposedName, filter.section(QStringLiteral(";;"), 0, 0), defaultSuffix,
+        [&](const QString& selected, QString& chosen, QString& chosenFilter) {
+            return ChooseSaveFile(parent, filter, selected, title, chosen, chosenFilter);
+        },
+        [&](const QString& path) {
+            return Ask(parent, ReplaceFileCaption, ReplaceFileQuestion(path), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) == QMessageBox::Yes;
+        });
 }
 
 bool ReportError(const QString& error)

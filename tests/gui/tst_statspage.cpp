@@ -603,19 +603,11 @@ void TestStatsPage::reportSaveKeepsTheNameWhenAllFilesIsChosen()
     QString shown;
     dialogs::QueueAnswer(QMessageBox::Ok); // "Report saved"
     FileDialogAnswers answers({[&](QFileDialog& dialog) {
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
-        dialog.setDirectory(folder);
-        QLineEdit* box = FileNameBox(dialog);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("Report.txt"));
-        if (QCompleter* completer = box->completer(); completer && completer->popup()->isVisible())
-            completer->popup()->hide();
-        QTest::keyClick(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
-        shown = box->text();
-        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save),
-                          Qt::LeftButton);
+        OpenFolder(dialog, folder);
+        TypeName(dialog, QStringLiteral("Report.txt"));
+        PickFilter(dialog, QStringLiteral("All Files (*)"));
+        shown = FileNameBox(dialog)->text();
+        ClickSave(dialog);
     }});
     QTest::mouseClick(Find<QPushButton>(window.get(), "bSaveReport"), Qt::LeftButton);
     QVERIFY2(answers.failure().isEmpty(), qPrintable(answers.failure()));
