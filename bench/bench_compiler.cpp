@@ -160,6 +160,27 @@ void BM_LoadAndPreConversion(benchmark::State& state)
         benchmark::DoNotOptimize(PreconvertToFile(LoadJsonFile(fixture().json), fixture().json, out, {}));
 }
 
+// A damaged export whose second line holds K items after 25 K blanks: each name on the line is told from the
+// line's start, and the scan must reach its refusal in time linear in the line, not in K times its length.
+void BM_ManyNamesOnOneLine(benchmark::State& state)
+{
+    const auto k = static_cast<int>(state.range(0));
+    QByteArray text = "[{\"id\": 0,\n" + QByteArray(25 * k, ' ') + "\"name\": \"a0\", \"realm\": 1}";
+    for (int i = 1; i <= k; ++i)
+        text += ", {\"id\": " + QByteArray::number(i) + ", \"name\": \"a" + QByteArray::number(i) + "\", \"realm\": 1}";
+    text += "]\n";
+    const JsonExport lines(text);
+    for (auto _ : state) {
+        try {
+            ScanJsonExport(lines, QStringLiteral("export.json"), {});
+            state.SkipWithError("the export was not refused");
+        } catch (const FileError&) {
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.SetComplexityN(text.size());
+}
+
 void BM_Conversion(benchmark::State& state)
 {
     for (auto _ : state)
@@ -175,4 +196,5 @@ BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndPreConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyNamesOnOneLine)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();

@@ -72,23 +72,98 @@ template <typename F> void forEachValueByte(QByteArrayView line, bool dropQuote,
     }
 }
 
-// What JsonLineStr gives, as far as `out` holds it, without building the whole text: an item's name line.
-template <int Capacity> void readText(QByteArrayView line, ShortString<Capacity>& out)
+// Four hexadecimal digits from raw[at] on, as a "\u" escape holds them.
+bool hex4(QByteArrayView raw, qsizetype at, char32_t& out)
+{
+    if (raw.size() - at < 4)
+        return false;
+    out = 0;
+    for (qsizetype h = at; h < at + 4; ++h) {
+        const char x = raw[h];
+        const int digit = x >= '0' && x <= '9'   ? x - '0'
+                          : x >= 'a' && x <= 'f' ? x - 'a' + 10
+                          : x >= 'A' && x <= 'F' ? x - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        out = out * 16 + static_cast<char32_t>(digit);
+    }
+    return true;
+}
+
+// The byte a name holds for a character that an escape names: Windows-1252's, the code page of the records, or '?'
+// where it has none; -1 for a control character, which a name drops.
+int nameByteOf(char32_t c)
+{
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
+        return -1;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    if (c > 0xFFFF)
+        return '?';
+    const auto u = static_cast<char16_t>(c);
+    return static_cast<unsigned char>(ToCp1252(QStringView(&u, 1)).at(0));
+}
+
+// An item's name from its JSON text `raw`, the bytes between its quotes, as a JSON reading gives it: an escape is
+// its character ("\u" ones in Windows-1252, a pair of them one character), control characters, escaped or not,
+// are dropped, and every other byte stays as stored (the export's own single-byte characters). Leading and
+// trailing blanks go and the rest is cut to what `out` holds. False for an escape that is not JSON's.
+template <int Capacity> bool readNameText(QByteArrayView raw, ShortString<Capacity>& out)
 {
     char first[Capacity];
     qsizetype taken = 0; // bytes from the first non-blank on
     qsizetype kept = 0;  // of those, the ones through the last non-blank
-    forEachValueByte(line, true, [&](char c) {
-        if (taken == 0 && isBlank(c))
-            return true;
+    auto put = [&](int b) {
+        if (b < 0x20 || b == 0x7F || (taken == 0 && b == ' '))
+            return;
         if (taken < Capacity)
-            first[taken] = c;
+            first[taken] = static_cast<char>(b);
         ++taken;
-        if (!isBlank(c))
+        if (b != ' ')
             kept = taken;
-        return true;
-    });
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            put(static_cast<unsigned char>(raw[i]));
+            continue;
+        }
+        if (++i == raw.size())
+            return false;
+        switch (raw[i]) {
+        case '"':
+        case '\\':
+        case '/':
+            put(raw[i]);
+            break;
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            break; // control characters
+        case 'u': {
+            char32_t c = 0;
+            if (!hex4(raw, i + 1, c))
+                return false;
+            i += 4;
+            char32_t low = 0;
+            if (c >= 0xD800 && c <= 0xDBFF && raw.size() - i > 6 && raw[i + 1] == '\\' && raw[i + 2] == 'u' &&
+                hex4(raw, i + 3, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            }
+            const int b = nameByteOf(c);
+            if (b >= 0)
+                put(b);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
     out.assign(QByteArrayView(first, std::min<qsizetype>(kept, Capacity)));
+    return true;
 }
 
 // The usual integer line, `"member": digits` with one comma or nothing after, read in one step. The general
@@ -719,12 +794,13 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
     qsizetype textAt = -1; // where the open text starts
     bool textAtItemLevel = false;
     bool escapes = false; // the open text holds a backslash
-    // Whether `i` is the piece's first byte that is not a blank; asked only where the name pattern stands.
+    // Whether `i` is the piece's first byte that is not a blank; asked only where the name pattern stands. That
+    // byte is found once: a line of many names must not walk its start again for each.
+    qsizetype first = -1;
     auto isFirst = [&](qsizetype i) {
-        for (qsizetype f = 0; f < i; ++f)
-            if (!isBlank(piece[f]))
-                return false;
-        return true;
+        if (first < 0)
+            first = blanksFrom(piece, 0);
+        return i == first;
     };
     forEachStructural(piece.data(), piece.size(), limit, [&](qsizetype i) {
         const char c = piece[i];
@@ -865,6 +941,24 @@ qsizetype textEnd(QByteArrayView line, qsizetype open)
     return -1;
 }
 
+// Follows one line's brackets outside its texts on `open`, the "[" and "{" still open. A text ends with its line at
+// the latest, as the load counts brackets.
+void followBrackets(QByteArrayView line, std::string& open)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            i = textEnd(line, i);
+            if (i < 0)
+                return;
+        } else if (c == '[' || c == '{') {
+            open.push_back(c);
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+            open.pop_back();
+        }
+    }
+}
+
 bool isDelimiter(char c)
 {
     return c == ',' || c == ':' || c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
@@ -975,12 +1069,23 @@ public:
     // next item's name line and hands it on.
     int runChecked()
     {
-        // The first item's name, and the brackets open at its line's start.
+        // The first item's name, and the brackets open at its line's start. Items are the objects of the item
+        // list: a name in an object that is no list's element (an object that holds the item list, or another
+        // object's value) is no item's, and the item list is the list of the first object with a name that is.
         qsizetype i = 0;
         LineKind k;
         std::int32_t nameLevel = 0;
+        std::string open;         // the brackets open at line i's start
         qsizetype otherName = -1; // the first name pattern that is not first on its line
-        while (i < m_n && !(k = kind(i, 0, true)).has(LineKind::HasName)) {
+        qsizetype notInList = -1; // the first name of an object that is no list's element
+        for (; i < m_n; ++i) {
+            k = kind(i, 0, true);
+            if (k.has(LineKind::HasName)) {
+                if (open.size() >= 2 && open.back() == '{' && open[open.size() - 2] == '[')
+                    break;
+                if (notInList < 0)
+                    notInList = i;
+            }
             if (otherName < 0 && k.has(LineKind::OtherName))
                 otherName = i;
             // At whatever level: an escaped name of an item would leave its item unfound, and a nested one read
@@ -988,11 +1093,14 @@ public:
             if (k.has(LineKind::EscapedName))
                 refuse(i, QStringLiteral("a member name without escapes"));
             nameLevel += k.depth;
-            ++i;
+            followBrackets(m_lines.line(i), open);
         }
-        // Items whose names all share their line with something else would be passed over without a word.
+        // Items whose names are all passed over would be lost without a word.
+        if (i == m_n && notInList >= 0 && (otherName < 0 || notInList < otherName))
+            refuse(notInList, QStringLiteral("an item's name in an object of a list (the export's item list)"));
         if (i == m_n && otherName >= 0)
             refuse(otherName, NameOnItsOwnLine);
+        m_firstName = i;
         // The lines before it, counted from the item's own level: a member at that level is the item's, written
         // before its name; members further out belong to an enclosing object.
         std::int32_t level = -nameLevel;
@@ -1113,7 +1221,7 @@ private:
         if (nameKind.member() != NoMember || nameKind.has(LineKind::AfterClose))
             refuse(i, QStringLiteral("one member per line"));
         refuseStrays(i, nameKind);
-        readText(nameLine(i), p.Name);
+        readName(i, p.Name);
         p.Seq = m_seq;
 
         // The item's brackets are counted from its name on, which stands first on its line: `level` is where each
@@ -1131,7 +1239,9 @@ private:
                 if (k.has(LineKind::HasName) && from == 0) {
                     // Items stand side by side: a name further in or out than this one's is another object's.
                     if (level != 0)
-                        refuse(j, QStringLiteral("an item's name as far in as the names of the items before it"));
+                        refuse(j, QStringLiteral("an item's name as far in as the names of the items before it, the "
+                                                 "first at line %1")
+                                      .arg(m_firstName + 1));
                     // Out of the item's list and into another: that list holds other objects than the items.
                     if (lowest < -1)
                         refuse(j, QStringLiteral("the next item in the same list as the items before it"));
@@ -1164,7 +1274,12 @@ private:
                     if (k.has(LineKind::TwoMembers))
                         refuse(j, QStringLiteral("one member per line"));
                     const qsizetype end = k.closeAt > k.memberAt ? k.closeAt : piece.size();
-                    applyMember(p, j, piece.sliced(k.memberAt, end - k.memberAt), m);
+                    const QByteArrayView member = piece.sliced(k.memberAt, end - k.memberAt);
+                    // A value on a later line, after the pattern's blank: a JSON reading takes it, the line has none.
+                    if (m != TwoHanded && m != LeftHanded &&
+                        blanksFrom(member, MemberPatterns[m].size()) == member.size())
+                        refuse(j, SpacedAsThePatterns);
+                    applyMember(p, j, member, m);
                 }
                 closed = closed || level + k.lowest < 0;
                 lowest = std::min(lowest, level + k.lowest);
@@ -1185,7 +1300,9 @@ private:
     }
 
     // Line j, the one before an item's name: refused when it is another member than the id, whose value would be
-    // taken for the id.
+    // taken for the id. A value alone there is the value of the member whose colon ends the line before it, or
+    // stands first on it; that member's name is the text before the colon. Looks back no further than the lines
+    // that hold that name and colon.
     [[gnu::noinline]] qsizetype idLine(qsizetype j) const
     {
         const QByteArrayView line = m_lines.line(j);
@@ -1193,18 +1310,22 @@ private:
         while (quote < line.size() && line[quote] != '"')
             ++quote;
         if (quote == line.size()) {
-            // A value alone, perhaps of a member whose name or colon stands on a line before it.
-            qsizetype before = j - 1;
-            while (before >= 0 && trimmed(m_lines.line(before)).isEmpty())
-                --before;
+            const qsizetype before = lineBefore(j);
             if (before < 0)
                 return j;
             const QByteArrayView t = trimmed(m_lines.line(before));
             if (trimmed(line).startsWith(':')) { // the line before holds the member's name alone
-                if (t.size() < 2 || t[0] != '"' || textEnd(t, 0) != t.size() - 1 || !isIdName(t.sliced(1, t.size() - 2)))
+                if (!isIdText(t))
                     refuse(j, IdBeforeName);
-            } else if (t.endsWith(':')) {
-                idLine(before);
+            } else if (t == ":") { // a colon alone: the name on the line before it
+                const qsizetype name = lineBefore(before);
+                if (name < 0 || !isIdText(trimmed(m_lines.line(name))))
+                    refuse(before, IdBeforeName);
+            } else if (t.endsWith(':')) { // the name before the colon that ends the line
+                const QByteArrayView name = trimmed(t.chopped(1));
+                const qsizetype open = name.endsWith('"') ? lastTextAt(name) : -1;
+                if (open < 0 || !isIdText(name.sliced(open)))
+                    refuse(before, IdBeforeName);
             }
             return j;
         }
@@ -1219,6 +1340,38 @@ private:
         return j;
     }
 
+    // The last line before line j that is not blank, or -1.
+    qsizetype lineBefore(qsizetype j) const
+    {
+        for (--j; j >= 0; --j)
+            if (!trimmed(m_lines.line(j)).isEmpty())
+                return j;
+        return -1;
+    }
+
+    // Where the text that ends `s` opens, read from the start of `s` (a quote inside a text is no text's end); -1
+    // when `s` does not end with a whole text.
+    static qsizetype lastTextAt(QByteArrayView s)
+    {
+        for (qsizetype q = 0; q < s.size(); ++q) {
+            if (s[q] != '"')
+                continue;
+            const qsizetype end = textEnd(s, q);
+            if (end < 0)
+                return -1;
+            if (end == s.size() - 1)
+                return q;
+            q = end;
+        }
+        return -1;
+    }
+
+    // Whether `t` is a text alone that says "id".
+    static bool isIdText(QByteArrayView t)
+    {
+        return t.size() >= 2 && t[0] == '"' && textEnd(t, 0) == t.size() - 1 && isIdName(t.sliced(1, t.size() - 2));
+    }
+
     // Whether a member name, as written between its quotes, is "id".
     static bool isIdName(QByteArrayView raw)
     {
@@ -1229,29 +1382,33 @@ private:
         return decodeName(raw, name, size) && QByteArrayView(name.data(), size) == "id";
     }
 
-    // Line i, an item's name line, as far as it holds the name: up to a bracket that closes the item after the
-    // name's text. Refuses a name whose value is on a later line, and a text beside it (another member), which
-    // would be read into the name.
-    [[gnu::noinline]] QByteArrayView nameLine(qsizetype i) const
+    // Line i, an item's name line: the name is its text's value. Refuses a name whose value is on a later line or
+    // is not a text, a text that does not end on its line or holds an escape that is not JSON's, and anything after
+    // it but a comma or a bracket that closes the item (a text beside it is another member, which would be passed
+    // over).
+    [[gnu::noinline]] void readName(qsizetype i, Name76& out) const
     {
         const QByteArrayView line = m_lines.line(i);
         // The name pattern stands first on its line.
         const qsizetype v = blanksFrom(line, blanksFrom(line, 0) + NamePattern.size());
         if (v == line.size())
             refuse(i, SpacedAsThePatterns);
+        const QString nameText = QStringLiteral("the item's name as a text in double quotes");
         if (line[v] != '"')
-            return line;
+            refuse(i, nameText);
         const qsizetype close = textEnd(line, v);
         if (close < 0)
-            return line;
+            refuse(i, QStringLiteral("a text that ends on its line"));
         qsizetype a = blanksFrom(line, close + 1);
-        if (a < line.size() && line[a] == ',')
-            a = blanksFrom(line, a + 1);
-        if (a < line.size() && line[a] == '"')
-            refuse(i, QStringLiteral("one member per line"));
-        if (a < line.size() && (line[a] == '}' || line[a] == ']'))
-            return line.first(a);
-        return line; // the usual name line, or one that is read as it stands
+        if (a < line.size() && line[a] == ',') {
+            if (blanksFrom(line, a + 1) < line.size())
+                refuse(i, QStringLiteral("one member per line"));
+        } else if (a < line.size() && line[a] != '}' && line[a] != ']') {
+            refuse(i, nameText);
+        }
+        if (!readNameText(line.sliced(v + 1, close - v - 1), out))
+            refuse(i, QStringLiteral(
+                          "a text whose escapes are JSON's (\\\", \\\\, \\/, \\b, \\f, \\n, \\r, \\t, \\uXXXX)"));
     }
 
     // Applies member m of `piece`, line j or its end after a list: one of the scalars and flags.
@@ -1703,6 +1860,7 @@ private:
     const qsizetype m_n;
     const char* const m_limit; // the end of the file's bytes
     qsizetype m_dpsLine = -1;  // the line of the item's last "clamped_dps"
+    qsizetype m_firstName = 0; // the first item's name line
     std::int32_t m_seq = 0;
     int m_kept = 0;
 };

@@ -100,12 +100,13 @@ struct ScanHooks {
 // The pre-conversion over every item of the export. An item's members are read a line at a time by their
 // patterns, at the item's own level (its brackets counted from its name line on); its bonus, ability and class
 // lists are read by their JSON structure, so that they give what a JSON reading gives whatever lines their
-// elements stand on. Bad input (no item, an export that ends with a list or object still open, an item's name on
-// the first line, a list that no line closes or that holds something other than its elements, a line with a
-// member the patterns would pass over or give to another item, a value that is not a number or whose item level
-// is not finite) throws ExportError naming `sourceName`, the line number and what was expected; records handed
-// to `kept` before then stay handed. Returns the kept count. The first three are the export's checks, found
-// before any item is scanned.
+// elements stand on; an item's name is the value of its JSON text. Items are the objects of the first list whose
+// objects have a name. Bad input (no item, an export that ends with a list or object still open, an item's name on
+// the first line, a name that is not a text, a list that no line closes or that holds something other than its
+// elements, a line with a member the patterns would pass over or give to another item, a value that is not a number or
+// whose item level is not finite) throws ExportError naming `sourceName`, the line number and what was expected;
+// records handed to `kept` before then stay handed. Returns the kept count. The first three are the export's checks,
+// found before any item is scanned.
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
 
 // The pre-conversion's output for one export. Making it runs the export's checks (ExportError) and only then

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/precomp.h"
+#include "vault/text.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -70,12 +71,15 @@ enum Layout : unsigned {
     FurtherMembers = 1u << 5,       // members of entries and items the record does not hold, texts with [ ] { } ,
     OddNames = 1u << 6,             // names holding brackets, braces, commas, colons, escapes
     OtherOrders = 1u << 7,          // entry members and item members in other orders
-    AllLayouts = 0xFFu,
+    // Objects with a name that are no items: the object holding the item list with an id and a name of its own, an
+    // object with an id and a name before the item list.
+    NamedObjects = 1u << 8,
+    AllLayouts = 0x1FFu,
     // Layouts a JSON reading takes and the scanner may refuse: a tab or two blanks after a member's colon, a member
     // name with escapes, a colon on a later line, an item's members before its name or beside it, another member
     // between the id and the name, an object with a name inside the item before its name, a list twice in an item,
     // a text beside the artifact flag.
-    Refusable = 1u << 8,
+    Refusable = 1u << 9,
 };
 
 namespace detail
@@ -91,10 +95,12 @@ inline QByteArray text(Choices& c, bool odd)
     static const char* const plain[] = {"Ember", "Helm", "of", "the", "Deep", " ", "Gold", "Ring", "7"};
     // JSON text content: a quote or a backslash inside a text is always escaped.
     static const char* const oddParts[] = {
-        "[",  "]",  "{",  "}",       ",", ":", "\\\"", "\\\\", "\\/", "\\n", "\\u0041", "\\\"]\\\"", "\\\"name\\\":",
-        "}]", "[{", ", ", "\xc3\xa9"};
+        "[", "]", "{", "}", ",", ":", "\\\"", "\\\\", "\\/", "\\n", "\\u0041", "\\\"]\\\"", "\\\"name\\\":", "}]", "[{",
+        ", ", "\xc3\xa9",
+        // Escapes of characters Windows-1252 holds, has not, and control characters, which a name drops.
+        "\\u00e9", "\\u20AC", "\\u4e2d", "\\ud83d\\ude00", "\\t", "\\u0007", "\\u0085", "\\u0020", " \\/ "};
     QByteArray out;
-    const int parts = c.pick(1, 6);
+    const int parts = odd && c.chance(10) ? c.pick(20, 40) : c.pick(1, 6); // long ones are cut at 76 bytes
     for (int i = 0; i < parts; ++i) {
         if (odd && c.chance(45))
             out += oddParts[c.pick(0, int(std::size(oddParts)) - 1)];
@@ -253,11 +259,20 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
     const bool wrapped = c.chance(30);
     const QByteArray indent = QByteArray(c.pick(0, 3) * 2, ' ') + (c.chance(10) ? "\t" : "");
     QByteArrayList out;
-    if (wrapped)
-        out << "{"
-            << "  \"version\": 3,"
-            << "  \"items\": [";
-    else
+    if (wrapped) {
+        out << "{";
+        if ((layouts & NamedObjects) && c.chance(50))
+            out << "  \"id\": 7,"
+                << "  \"name\": \"static_objects\",";
+        out << "  \"version\": 3,";
+        if ((layouts & NamedObjects) && c.chance(50))
+            out << "  \"meta\": {"
+                << "    \"id\": 3,"
+                << "    \"name\": " + text(c, (layouts & OddNames) != 0) + ","
+                << "    \"realm\": 2"
+                << "  },";
+        out << "  \"items\": [";
+    } else
         out << "[";
     const int itemCount = c.pick(1, 6);
     for (int it = 0; it < itemCount; ++it) {
@@ -389,6 +404,7 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
 // What a JSON reading of one item gives under the scanner's rules.
 struct Item {
     int id = 0;
+    QByteArray name;               // as the record holds it: Windows-1252, trimmed, cut at 76 bytes
     int alb = 0, hib = 0, mid = 0; // 0xFFFF each when no class is set
     int bonusLevel = 0;            // after the drops and the cap
     int realm = 0;
@@ -408,7 +424,9 @@ inline Reading ReadAsJson(const QByteArray& bytes)
 {
     Reading r;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    // The export's bytes are single-byte Windows-1252 characters, as the records store them: a byte that is no
+    // escape stays the byte it is, so the reading takes the text as that code page before it parses.
+    const QJsonDocument doc = QJsonDocument::fromJson(FromCp1252(bytes).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return r;
     r.valid = true;
@@ -418,6 +436,17 @@ inline Reading ReadAsJson(const QByteArray& bytes)
         auto integer = [](const QJsonValue& x) { return static_cast<std::int32_t>(x.toDouble()); };
         Item item;
         item.id = integer(o.value(QLatin1String("id")));
+        for (const char32_t ch : o.value(QLatin1String("name")).toString().toUcs4()) {
+            if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch <= 0x9F)) // control characters are dropped
+                continue;
+            const QString one = QString::fromUcs4(&ch, 1);
+            item.name += ch > 0xFFFF ? QByteArray("?") : ToCp1252(one);
+        }
+        while (item.name.startsWith(' '))
+            item.name.remove(0, 1);
+        while (item.name.endsWith(' '))
+            item.name.chop(1);
+        item.name.truncate(76);
         for (const QJsonValue& c : o.value(QLatin1String("usable_by")).toArray()) {
             const ClassBit b = JsonClassIdMap(integer(c));
             (b.Realm == 1 ? item.alb : b.Realm == 2 ? item.hib : item.mid) |= b.Realm ? b.Bit : 0;
@@ -460,6 +489,7 @@ inline Item FromRecord(const PrecompBlock& p)
 {
     Item item;
     item.id = p.Id;
+    item.name = p.Name.bytes();
     item.alb = p.AlbClasses;
     item.hib = p.HibClasses;
     item.mid = p.MidClasses;

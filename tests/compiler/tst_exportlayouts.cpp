@@ -11,13 +11,14 @@ namespace
 {
 QString describe(const Item& i)
 {
-    QString s = QStringLiteral("id %1 classes %2/%3/%4 blv %5 realm %6 bonuses")
+    QString s = QStringLiteral("id %1 name \"%7\" classes %2/%3/%4 blv %5 realm %6 bonuses")
                     .arg(i.id)
                     .arg(i.alb)
                     .arg(i.hib)
                     .arg(i.mid)
                     .arg(i.bonusLevel)
-                    .arg(i.realm);
+                    .arg(i.realm)
+                    .arg(FromCp1252(i.name));
     for (const auto& b : i.bonuses)
         s += QStringLiteral(" %1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
     s += QStringLiteral(" abilities");
@@ -47,6 +48,7 @@ void TestExportLayouts::readAsTheJsonSays_data()
     QTest::newRow("further members") << unsigned(FurtherMembers);
     QTest::newRow("names with brackets") << unsigned(OddNames);
     QTest::newRow("other orders") << unsigned(OtherOrders);
+    QTest::newRow("objects with a name that are no items") << unsigned(NamedObjects);
     QTest::newRow("all at once") << unsigned(AllLayouts);
     QTest::newRow("all at once, and some the scanner may refuse") << unsigned(AllLayouts | Refusable);
 }

@@ -681,8 +681,8 @@ void TestScanner::membersOfOtherObjects_data()
                       "      \"}\"], \"realm\": 7}\n]\n")
         << 0xFFFF << 7 << 0 << 1;
     QTest::newRow("a value spelling a member's name, on a line of its own")
-        << exportOf({item(1, "One", own + QByteArrayList{"\"note\":", "\"re\\u0061lm\"", ", \"label\": 2,"})})
-        << 1 << 1 << 0 << 1;
+        << exportOf({item(1, "One", own + QByteArrayList{"\"note\":", "\"re\\u0061lm\"", ", \"label\": 2,"})}) << 1 << 1
+        << 0 << 1;
     QTest::newRow("texts before the items")
         << QByteArray("{\n  \"columns\": [\n    \"id\",\n    \"name\",\n    \"realm\"\n  ],\n  \"items\": [\n" +
                       item(1, "One", own) + "  ]\n}\n")
@@ -691,6 +691,23 @@ void TestScanner::membersOfOtherObjects_data()
         << QByteArray("{\n  \"items\": [\n" + item(1, "One", own) + item(2, "Two", {"\"bonus_level\": 30"}) +
                       "  ],\n  \"usable_by\": [3],\n  \"realm\": 2,\n  \"bonuses\": [\n    {\"type\": 5}\n  ]\n}\n")
         << 0xFFFF << 0 << 0 << 2;
+    // Objects with a name that are no list's element are no items: the object that holds the item list, and one
+    // in another object's value.
+    QTest::newRow("an object holding the items, with its own id and name")
+        << QByteArray("{\n  \"id\": 7,\n  \"name\": \"static_objects\",\n  \"realm\": 3,\n  \"items\": [\n" +
+                      item(100, "Sword", own) + item(101, "Shield", {"\"bonus_level\": 30,", "\"realm\": 2"}) +
+                      "  ],\n  \"bonus_level\": 40\n}\n")
+        << 0xFFFF << 2 << 0 << 2;
+    QTest::newRow("an object with an id and a name before the items")
+        << QByteArray("{\n  \"meta\": {\n    \"id\": 3,\n    \"name\": \"export\",\n    \"realm\": 3\n  },\n"
+                      "  \"items\": [\n" +
+                      item(1, "One", own) + "  ]\n}\n")
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("an object with a name inside the first item before its name")
+        << QByteArray("[\n  {\n    \"o\": {\n      \"id\": 5,\n      \"name\": \"Z\",\n      \"realm\": 3\n    },\n"
+                      "    \"id\": 1,\n    \"name\": \"X\",\n    \"realm\": 1,\n    \"usable_by\": [2],\n"
+                      "    \"bonus_level\": 30\n  }\n]\n")
+        << 1 << 1 << 0 << 1;
 }
 
 // Members of the table inside a value of the item, or outside any item, are not the item's: a JSON reading
@@ -763,28 +780,56 @@ void TestScanner::longAndOddNames()
 
 void TestScanner::namesAsTheRecordHoldsThem_data()
 {
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("plain") << QByteArray("Ember Helm");
-    QTest::newRow("blanks around") << QByteArray("  \t Ember Helm \x01 ");
-    QTest::newRow("only blanks") << QByteArray("   ");
-    QTest::newRow("76 bytes") << QByteArray(76, 'x');
-    QTest::newRow("75 bytes, blanks after") << QByteArray(75, 'x') + "    ";
-    QTest::newRow("76 bytes, blanks after") << QByteArray(76, 'x') + "  ";
-    QTest::newRow("blank at byte 77") << QByteArray(76, 'x') + " y";
-    QTest::newRow("blank at byte 76") << QByteArray(75, 'x') + " y";
-    QTest::newRow("many blanks first") << QByteArray(100, ' ') + "Ring";
-    QTest::newRow("comma and colon") << QByteArray("Kit: Blue, Red");
+    QTest::addColumn<QByteArray>("name");     // as the export writes it between its quotes
+    QTest::addColumn<QByteArray>("expected"); // as the record holds it
+    QTest::newRow("plain") << QByteArray("Ember Helm") << QByteArray("Ember Helm");
+    QTest::newRow("blanks and control characters around")
+        << QByteArray("  \t Ember Helm \x01 ") << QByteArray("Ember Helm");
+    QTest::newRow("only blanks") << QByteArray("   ") << QByteArray();
+    QTest::newRow("76 bytes") << QByteArray(76, 'x') << QByteArray(76, 'x');
+    QTest::newRow("75 bytes, blanks after") << QByteArray(75, 'x') + "    " << QByteArray(75, 'x');
+    QTest::newRow("76 bytes, blanks after") << QByteArray(76, 'x') + "  " << QByteArray(76, 'x');
+    QTest::newRow("blank at byte 77") << QByteArray(76, 'x') + " y" << QByteArray(76, 'x');
+    QTest::newRow("blank at byte 76") << QByteArray(75, 'x') + " y" << QByteArray(75, 'x') + ' ';
+    QTest::newRow("many blanks first") << QByteArray(100, ' ') + "Ring" << QByteArray("Ring");
+    // The text's own commas, quotes and colons are the name's.
+    QTest::newRow("comma") << QByteArray("Ring, Gold") << QByteArray("Ring, Gold");
+    QTest::newRow("colon") << QByteArray("Kit: Blue") << QByteArray("Kit: Blue");
+    QTest::newRow("comma and colon") << QByteArray("Kit: Blue, Red") << QByteArray("Kit: Blue, Red");
+    QTest::newRow("escaped quotes") << QByteArray(R"(The \"Fat\" Lady)") << QByteArray(R"(The "Fat" Lady)");
+    QTest::newRow("backslash and slash") << QByteArray(R"(A\\B\/C\\)") << QByteArray(R"(A\B/C\)");
+    QTest::newRow("a name pattern inside") << QByteArray(R"(\"name\": x)") << QByteArray(R"("name": x)");
+    QTest::newRow("escaped control characters")
+        << QByteArray(R"(Tab\tLine\nEnd\b\f\r\u0007\u001F\u007f)") << QByteArray("TabLineEnd");
+    QTest::newRow("raw control characters inside") << QByteArray("Tab\tBell\x07"
+                                                                 "Del\x7f"
+                                                                 "End")
+                                                   << QByteArray("TabBellDelEnd");
+    QTest::newRow("Windows-1252 escapes") << QByteArray(R"(Caf\u00e9 \u20AC5 \u00ff\u0041)")
+                                          << QByteArray("Caf\xe9 \x80"
+                                                        "5 \xff"
+                                                        "A");
+    QTest::newRow("no Windows-1252 character") << QByteArray(R"(\u4e2d-\u0100)") << QByteArray("?-?");
+    QTest::newRow("a pair for one character") << QByteArray(R"(a\ud83d\ude00b)") << QByteArray("a?b");
+    QTest::newRow("lone halves of a pair") << QByteArray(R"(\ud83dx\ude00)") << QByteArray("?x?");
+    QTest::newRow("C1 control escapes") << QByteArray(R"(a\u0085\u0081b)") << QByteArray("ab");
+    QTest::newRow("escaped blanks are trimmed") << QByteArray(R"(\u0020 X\t\u0020)") << QByteArray("X");
+    QTest::newRow("the export's own bytes") << QByteArray("Fa\xe7"
+                                                          "ade \xc3\xa9 \x80\x81")
+                                            << QByteArray("Fa\xe7"
+                                                          "ade \xc3\xa9 \x80\x81");
+    QTest::newRow("cut after the escapes are read") << QByteArray(R"(\")").repeated(80) << QByteArray(76, '"');
+    QTest::newRow("dropped characters take no room")
+        << QByteArray(R"(\n)").repeated(80) + QByteArray(76, 'y') << QByteArray(76, 'y');
 }
 
-// The record holds the line's text, trimmed, cut at 76 bytes; the bytes after its length stay blanks, as
-// the whole record is written.
+// The record holds the name's JSON text as a JSON reading gives it, in Windows-1252, trimmed, cut at 76 bytes;
+// the bytes after its length stay blanks, as the whole record is written.
 void TestScanner::namesAsTheRecordHoldsThem()
 {
     QFETCH(QByteArray, name);
-    const QByteArray text = exportOf({item(1, name, {})});
-    const JsonExport lines(text);
-    const PrecompBlock p = scan(text).kept.at(0);
-    const QByteArray expected = JsonLineStr(lines.line(3)).left(76); // the line after "[", "{" and the id
+    QFETCH(QByteArray, expected);
+    const PrecompBlock p = scan(exportOf({item(1, name, {})})).kept.at(0);
     QCOMPARE(p.Name.bytes(), expected);
     QCOMPARE(QByteArray(p.Name.Chars + expected.size(), 76 - expected.size()), QByteArray(76 - expected.size(), ' '));
 }
@@ -882,11 +927,11 @@ void TestScanner::badInput_data()
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
     // A list that no later line closes runs past the end (its brackets balance by a "]" before it).
     QTest::newRow("list closed by a brace")
-        << QByteArray("]\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n}\n")
-        << "export.json, line 8: expected \"]\" closing the list \"bonuses\": [ opened at line 4, found \"}\"" << 0;
+        << QByteArray("]]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n}\n")
+        << "export.json, line 9: expected \"]\" closing the list \"bonuses\": [ opened at line 5, found \"}\"" << 0;
     QTest::newRow("list never closed")
-        << QByteArray("]\n]\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
-        << "export.json, line 5: the list \"usable_by\": [ opened here is not closed; expected a line with \"]\"" << 0;
+        << QByteArray("]\n]\n]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
+        << "export.json, line 7: the list \"usable_by\": [ opened here is not closed; expected a line with \"]\"" << 0;
     // What a list's structure cannot be read as is refused at its line, saying what was expected there.
     QTest::newRow("entry cut short by ]")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"})})
@@ -963,19 +1008,77 @@ void TestScanner::badInput_data()
     QTest::newRow("members before the first item's name")
         << QByteArray("[\n  {\n    \"bonus_level\": 3,\n    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
         << "export.json, line 3: expected an item's members after its name" << 0;
-    // Names that sit further in than later ones belong to an object inside the first item.
-    QTest::newRow("a name inside a value before the first item's name")
-        << QByteArray("[\n  {\n    \"o\": {\n      \"id\": 5,\n      \"name\": \"Z\",\n      \"realm\": 3\n    },\n"
-                      "    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
-        << "export.json, line 9: expected an item's name as far in as the names of the items before it" << 0;
+    // Names that sit further in than later ones belong to an object inside the first item: the message names
+    // the line of both.
+    QTest::newRow("a name in a list inside a value before the first item's name")
+        << QByteArray("[\n  {\n    \"o\": [\n      {\n        \"id\": 5,\n        \"name\": \"Z\",\n"
+                      "        \"realm\": 3\n      }\n    ],\n    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
+        << "export.json, line 11: expected an item's name as far in as the names of the items before it, the first "
+           "at line 6"
+        << 0;
+    // An object with a name that is no list's element is no item: an export of such objects alone has none.
+    QTest::newRow("names only in objects of no list")
+        << QByteArray("{\n  \"id\": 1,\n  \"name\": \"Solo\",\n  \"bonus_level\": 30,\n  \"o\": {\n    \"id\": 2,\n"
+                      "    \"name\": \"Inner\"\n  }\n}\n")
+        << "export.json, line 3: expected an item's name in an object of a list" << 0;
+    // The line before a name is looked back from without a call for each line: a long run of colons ends in a
+    // message, not in a stack overflow.
+    QTest::newRow("a long run of lines ending in colons before an item's name")
+        << "[\n{\nx\n" + QByteArray("a:\n").repeated(100'000) + "1\n\"name\": \"X\"\n}\n]\n"
+        << "export.json, line 100003: expected the item's \"id\" on the line before its name, found \"a:\"" << 0;
+    QTest::newRow("the same run outside any list")
+        << "x\n" + QByteArray("a:\n").repeated(100'000) + "1\n\"name\": \"X\"\n"
+        << "export.json, line 100003: expected an item's name in an object of a list" << 0;
+    QTest::newRow("another member's colon ending the line before a value alone")
+        << QByteArray("[\n  {\n    \"id\": 1, \"v\":\n      8,\n    \"name\": \"A\"\n  }\n]\n")
+        << "export.json, line 3: expected the item's \"id\" on the line before its name" << 0;
+    QTest::newRow("a colon alone after another member's name")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"v\"\n    :\n      8,\n    \"name\": \"A\"\n  }\n]\n")
+        << "export.json, line 5: expected the item's \"id\" on the line before its name" << 0;
+    // Many names on one long line: each is told from the line's start in one step, so the refusal comes in time
+    // linear in the line.
+    QTest::newRow("many names on a line after many blanks")
+        << "[{\"id\": 0,\n" + QByteArray(50'000, ' ') + "\"name\": \"a0\", \"realm\": 1}" +
+               QByteArray(", {\"id\": 1, \"name\": \"a1\", \"realm\": 1}").repeated(2'000) + "]\n"
+        << "export.json, line 2: expected one member per line" << 0;
+    // A value on a later line after the pattern's blank, which the line's reading would pass over.
+    QTest::newRow("the artifact flag's value on the next line, after a blank")
+        << exportOf({item(2, "Bad", {"\"artifact\": ", "true,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("the artifact flag's value on the next line")
+        << exportOf({item(2, "Bad", {"\"artifact\":", "true,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a range's value on the next line, after a blank")
+        << exportOf({item(2, "Bad", {"\"range\": ", "1500,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("a realm's value on the next line, after a blank")
+        << exportOf({item(2, "Bad", {"\"realm\":  ", "2,"})})
+        << "export.json, line 5: expected a member's name in double quotes, a colon and one blank" << 0;
+    // A name is a JSON text, read as one.
+    QTest::newRow("a name that is a number")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": 5,\n    \"realm\": 2\n  }\n]\n")
+        << "export.json, line 4: expected the item's name as a text in double quotes" << 0;
+    QTest::newRow("a name that is null") << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": null\n  }\n]\n")
+                                         << "export.json, line 4: expected the item's name as a text in double quotes"
+                                         << 0;
+    QTest::newRow("a name that is an object")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": {\"en\": \"X\"},\n    \"realm\": 2\n  }\n]\n")
+        << "export.json, line 4: expected the item's name as a text in double quotes" << 0;
+    QTest::newRow("a name followed by a value")
+        << exportOf({item(2, "X\" 5, \"", {})}) << "export.json, line 4: expected the item's name as a text" << 0;
+    QTest::newRow("an escape that is not JSON's")
+        << exportOf({item(1, "Good", {}), item(2, "Bad\\x41", {})})
+        << "export.json, line 9: expected a text whose escapes are JSON's" << 1;
+    QTest::newRow("a short \\u escape") << exportOf({item(2, "Bad\\u00e", {})})
+                                        << "export.json, line 4: expected a text whose escapes are JSON's" << 0;
     QTest::newRow("every name sharing its line")
         << QByteArray("[\n{\"id\": 1, \"name\": \"X\", \"bonus_level\": 20}]\n")
         << "export.json, line 2: expected an item's name on a line of its own" << 0;
     QTest::newRow("another member on the line before the name")
         << QByteArray("[\n  {\n    \"level\": 5,\n    \"name\": \"X\",\n    \"id\": 7\n  }\n]\n")
         << "export.json, line 3: expected the item's \"id\" on the line before its name" << 0;
-    QTest::newRow("a text beside the name") << exportOf({item(2, "X\", \"note\": \"Y", {})})
-                                            << "export.json, line 4: expected one member per line" << 0;
+    QTest::newRow("a text beside the name")
+        << exportOf({item(2, "X\", \"note\": \"Y", {})}) << "export.json, line 4: expected one member per line" << 0;
     QTest::newRow("a name's value on the next line")
         << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\":\n      \"X\",\n    \"realm\": 2\n  }\n]\n")
         << "export.json, line 4: expected a member's name in double quotes, a colon and one blank" << 0;
@@ -989,8 +1092,9 @@ void TestScanner::badInput_data()
         << exportOf({item(2, "Bad", {"\"artifact\": false, \"note\": \"true\","})})
         << "export.json, line 5: expected one member per line" << 0;
     QTest::newRow("a name in another list than the items'")
-        << QByteArray("{\n  \"meta\": [\n    {\n      \"id\": 3,\n      \"name\": \"Meta\"\n    }\n  ],\n  \"items\": [\n"
-                      "    {\n      \"id\": 1,\n      \"name\": \"A\"\n    }\n  ]\n}\n")
+        << QByteArray(
+               "{\n  \"meta\": [\n    {\n      \"id\": 3,\n      \"name\": \"Meta\"\n    }\n  ],\n  \"items\": [\n"
+               "    {\n      \"id\": 1,\n      \"name\": \"A\"\n    }\n  ]\n}\n")
         << "export.json, line 11: expected the next item in the same list as the items before it" << 0;
     QTest::newRow("an item's name with escapes, a value's name after it")
         << QByteArray("[\n  {\n    \"id\": 1,\n    \"n\\u0061me\": \"X\",\n    \"stats\": {\n      \"id\": 5,\n"
@@ -1013,10 +1117,13 @@ void TestScanner::badInput_data()
     QTest::newRow("a member beside the name")
         << exportOf({item(2, "Bad\", \"realm\": \"2", {})}) << "export.json, line 4: expected one member per line" << 0;
     QTest::newRow("list closed only by the last line")
-        << QByteArray("\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]") << "" << 1;
+        << QByteArray("[{\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]}]") << "" << 1;
     QTest::newRow("entry runs past the end")
-        << QByteArray("]\n]\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,")
-        << "export.json, line 5: the list \"abilities\": [ opened here is not closed" << 0;
+        << QByteArray("]\n]\n]\n]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,")
+        << "export.json, line 8: the list \"abilities\": [ opened here is not closed" << 0;
+    // Items are the objects of a list: a file without brackets holds none.
+    QTest::newRow("no brackets at all") << QByteArray("\"id\": 1,\n\"name\": \"Only\"")
+                                        << "export.json, line 2: expected an item's name in an object of a list" << 0;
     QTest::newRow("class id before ] not a number")
         << exportOf({item(2, "Bad", {"\"usable_by\": [", "2,", "Albion]"})})
         << "export.json, line 7: expected a class id (a whole number), found \"Albion]\"" << 0;
@@ -1070,7 +1177,6 @@ void TestScanner::cutOffExports_data()
     QTest::newRow("brackets within lines")
         << exportOf({item(3, "Sack {[", {"\"tags\": [],", "\"extra\": {},"})}) << 0 << "" << 1;
     QTest::newRow("more closed than opened") << list + "]\n}\n" << 0 << "" << 2;
-    QTest::newRow("no brackets at all") << QByteArray("\"id\": 1,\n\"name\": \"Only\"") << 0 << "" << 1;
 
     QTest::newRow("cut inside an item") << upTo(list, "\"Second\",\n") << 10 << "\"name\": \"Second\"," << 0;
     QTest::newRow("cut inside a name") << upTo(list, "\"Sec") << 10 << "\"name\": \"Sec" << 0;
@@ -1107,8 +1213,8 @@ void TestScanner::cutOffExports_data()
         << 14 << "]" << 0;
     // Strings: brackets inside count nothing, \" does not end one, \\ before a quote does not keep it open, and a
     // quote left open ends with its line.
-    const QByteArray strings =
-        exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}), item(6, "5\" Ring", {"\"note\": \"{\\\\\\\"\","})});
+    const QByteArray strings = exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}),
+                                         item(6, "Ring", {"\"label\": \"5\" Ring\",", "\"note\": \"{\\\\\\\"\","})});
     QTest::newRow("strings") << strings << 0 << "" << 2;
     QTest::newRow("strings, CRLF") << QByteArray(strings).replace("\n", "\r\n") << 0 << "" << 2;
     QTest::newRow("cut inside a name holding a brace")
