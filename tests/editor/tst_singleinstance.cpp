@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,10 +11,39 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <thread>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+
+// Sets or clears an inode flag (FS_IMMUTABLE_FL, FS_APPEND_FL) as chattr does. The system's error when it
+// cannot: the filesystem has no such flags, or the user lacks the right to set them.
+int SetInodeFlag(const QString& path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int flags = 0;
+    int error = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? 0 : errno;
+    if (error == 0) {
+        flags = on ? flags | flag : flags & ~flag;
+        error = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 ? 0 : errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject
 {
@@ -25,6 +55,7 @@ private slots:
     void lockOfACrashedRunIsTakenOver();
     void unwritableFolderDoesNotStopTheProgram();
     void lockThatTurnsIntoAPipeNeverWaits();
+    void backupLinkedInAndOutIsNeverWritten();
     void sharedLockFileIsLockedAsItIs_data();
     void sharedLockFileIsLockedAsItIs();
     void lockThatCannotBeMadeIsPassedOver_data();
@@ -147,23 +178,63 @@ void TestSingleInstance::lockThatTurnsIntoAPipeNeverWaits()
     QCOMPARE(file.readAll(), text);
 }
 
+void TestSingleInstance::backupLinkedInAndOutIsNeverWritten()
+{
+    // A backup tool gives a file the lock file's name and takes it away again, as fast as it can, while copies
+    // start and end. However the names stand at the moment a copy looks, the backup is never written.
+    const QByteArray lockPath = QFile::encodeName(m_dataDir + "QuillmothVorlen.lock");
+    const QByteArray backup = QFile::encodeName(m_dataDir + "backup");
+    const QByteArray text("the backup's own bytes\n");
+    {
+        QFile file(QFile::decodeName(backup));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
+    {
+        std::atomic<bool> stop = false;
+        std::thread linker([&] {
+            while (!stop) {
+                ::link(backup.constData(), lockPath.constData());
+                ::unlink(lockPath.constData());
+            }
+        });
+        const auto join = qScopeGuard([&] {
+            stop = true;
+            linker.join();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5000 && !timer.hasExpired(3000); ++i)
+            SingleInstance(m_dataDir).tryAcquire();
+    }
+
+    QFile file(QFile::decodeName(backup));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
 void TestSingleInstance::sharedLockFileIsLockedAsItIs_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::newRow("left behind with one name") << "left";
     QTest::newRow("second name in a hard-linked backup") << "hard";
     QTest::newRow("symbolic link to a regular file") << "symbolic";
     QTest::newRow("a file this user may not write") << "read-only";
+    QTest::newRow("immutable file") << "immutable";
+    QTest::newRow("append-only file") << "append-only";
 }
 
-// A lock file left behind that has a second name, one this user may not write, or a regular file that a link in
-// the lock file's place leads to: locked as it is, so a second copy still ends, and never written or removed.
+// A lock file this run did not make: one left behind (by a crashed copy, say), one with a second name, one this
+// user may not write or no one may change, or a regular file that a link in the lock file's place leads to. It
+// is locked as it is, so a second copy still ends, and never written or removed.
 void TestSingleInstance::sharedLockFileIsLockedAsItIs()
 {
     QFETCH(QString, kind);
     const bool symbolic = kind == "symbolic";
     const QString lockPath = m_dataDir + "QuillmothVorlen.lock";
     QVERIFY(QDir(m_dataDir).mkdir("backup"));
-    const QString other = kind == "read-only" ? lockPath : m_dataDir + "backup/QuillmothVorlen.lock";
+    const bool secondName = symbolic || kind == "hard";
+    const QString other = secondName ? m_dataDir + "backup/QuillmothVorlen.lock" : lockPath;
     const QByteArray text("4242\n"); // as a killed copy leaves it
     {
         QFile file(symbolic ? other : lockPath);
@@ -185,6 +256,17 @@ void TestSingleInstance::sharedLockFileIsLockedAsItIs()
     auto restore = qScopeGuard([&] {
         if (asOtherUser)
             QCOMPARE(::seteuid(0), 0);
+    });
+    // The system refuses to open such a file for writing to anyone, root too ("not permitted").
+    const int inodeFlag = kind == "immutable" ? FS_IMMUTABLE_FL : kind == "append-only" ? FS_APPEND_FL : 0;
+    if (inodeFlag != 0) {
+        if (const int error = SetInodeFlag(lockPath, inodeFlag, true); error != 0)
+            QSKIP(qPrintable("cannot set the flag (chattr) here: " + QString::fromLocal8Bit(std::strerror(error))));
+    }
+    auto clearFlag = qScopeGuard([&] {
+        // Else the temporary folder could not be removed.
+        if (inodeFlag != 0)
+            QCOMPARE(SetInodeFlag(lockPath, inodeFlag, false), 0);
     });
 
     auto first = std::make_unique<SingleInstance>(m_dataDir);
