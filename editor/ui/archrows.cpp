@@ -100,13 +100,18 @@ void ArchRows::ArchChange(QObject* sender)
     const bool gemRow = tag >= FirstGemTag;
 
     const int a = r.arch->itemIndex();
-    if (a == 0) {
+    if (a <= 0) {
         if (r.spin) {
             r.spin->setValue(0);
             r.spin->setEnabled(false);
         }
         r.stat->setEnabled(false);
-        r.stat->setLines({NoArchtypeLine});
+        // A filter row's archtype its box lacks (a damaged record's, shown as none) has no stat list to show
+        // its stat in: the box stays empty rather than keeping the stat list of the row shown before.
+        if (a < 0)
+            r.stat->clear();
+        else
+            r.stat->setLines({NoArchtypeLine});
         if (gemRow)
             ResetPoints(r, -1);
     } else if (a >= 1 && a <= 7) {

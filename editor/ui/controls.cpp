@@ -326,6 +326,11 @@ void DropDownList::setItemIndex(int index)
     followCurrentText();
 }
 
+void DropDownList::showStored(int value)
+{
+    setItemIndex(value >= 0 && value < count() ? value : -1);
+}
+
 void DropDownList::showPopup()
 {
     QComboBox::showPopup();

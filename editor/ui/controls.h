@@ -34,6 +34,10 @@
 // 15. PageControl::setActivePage, while the window's focus is on the page it replaces (the window active or
 //     not), gives the focus to the new page's first control in the tab order, never to the control that page
 //     had when it was left (its Reset Item, say).
+// 16. DropDownList::showStored shows a record's value and raises nothing: its line, or no line (-1) when the list
+//     lacks the value (a damaged or foreign record's, below 0 or past the end), so that the line another record
+//     chose never stays shown. DropDownList::chosenOr gives the chosen line, or the record's own value while no
+//     line is chosen, so that a store of every box keeps what a box could not show.
 #pragma once
 
 #include <QButtonGroup>
@@ -126,6 +130,9 @@ public:
     int itemIndex() const { return currentIndex(); }
     // Rule 5.
     void setItemIndex(int index);
+    // Rule 16.
+    void showStored(int value);
+    int chosenOr(int stored) const { return currentIndex() >= 0 ? currentIndex() : stored; }
     // Rule 11.
     void showPopup() override;
 

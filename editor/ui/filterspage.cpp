@@ -181,13 +181,15 @@ void FiltersPage::FilterLoad(QObject*)
         return;
     const FilterBlock f = State().CurrentTemplate.Filters[State().CurrentSlot];
     FlagScope loading(State().ControlsLoading, true);
-    fSlotFilter->setItemIndex(f.Slot);
+    // A value a list lacks (a damaged or foreign file) shows as no choice, and the record keeps it, as the vault
+    // search reads it, until that box is changed: see FilterChange.
+    fSlotFilter->showStored(f.Slot);
     fSlotFilter->setEnabled(!State().Settings.SlotLock);
-    fClassFilter->setItemIndex(f.Class);
-    fRealmFilter->setItemIndex(f.Realm);
-    fArmorFilter->setItemIndex(f.AbsorbFilter);
-    fQualityFilter->setItemIndex(f.QualityFilter);
-    fProcFilter->setItemIndex(f.ProcFilter);
+    fClassFilter->showStored(f.Class);
+    fRealmFilter->showStored(f.Realm);
+    fArmorFilter->showStored(f.AbsorbFilter);
+    fQualityFilter->showStored(f.QualityFilter);
+    fProcFilter->showStored(f.ProcFilter);
     // Values past a field's range show as its nearest end; the record keeps them until the next store. The
     // range handler runs also when the field already showed that value, so that the range is always kept.
     const auto setLevel = [this](QSpinBox* spin, int value, void (FiltersPage::*handler)(QObject*)) {
@@ -200,9 +202,9 @@ void FiltersPage::FilterLoad(QObject*)
     setLevel(fMaxLevel, f.MaxBLV, &FiltersPage::maxLvChange);
     for (int i = 0; i < 4; ++i) {
         const StatBonus& stat = f.StatFilters[i];
-        fArch[i]->setItemIndex(stat.Archtype);
+        fArch[i]->showStored(stat.Archtype);
         Host().Arch().ArchChange(fArch[i]);
-        fStatFilter[i]->setItemIndex(stat.Stat);
+        fStatFilter[i]->showStored(stat.Stat);
         fStatVal[i]->setValue(stat.Value);
     }
 }
@@ -213,17 +215,18 @@ void FiltersPage::FilterChange(QObject* sender)
     if (s.ControlsLoading)
         return;
     FilterBlock& f = s.CurrentTemplate.Filters[s.CurrentSlot];
-    f.Slot = Byte(fSlotFilter->itemIndex());
-    f.Class = Byte(fClassFilter->itemIndex());
-    f.Realm = Byte(fRealmFilter->itemIndex());
-    f.AbsorbFilter = Byte(fArmorFilter->itemIndex());
-    f.QualityFilter = Byte(fQualityFilter->itemIndex());
-    f.ProcFilter = Byte(fProcFilter->itemIndex());
+    // Every box is stored; one that shows no choice keeps the slot's own value.
+    f.Slot = Byte(fSlotFilter->chosenOr(f.Slot));
+    f.Class = Byte(fClassFilter->chosenOr(f.Class));
+    f.Realm = Byte(fRealmFilter->chosenOr(f.Realm));
+    f.AbsorbFilter = Byte(fArmorFilter->chosenOr(f.AbsorbFilter));
+    f.QualityFilter = Byte(fQualityFilter->chosenOr(f.QualityFilter));
+    f.ProcFilter = Byte(fProcFilter->chosenOr(f.ProcFilter));
     f.MinBLV = Byte(fMinLevel->value());
     f.MaxBLV = Byte(fMaxLevel->value());
     for (int i = 0; i < 4; ++i) {
-        f.StatFilters[i].Archtype = fArch[i]->itemIndex();
-        f.StatFilters[i].Stat = fStatFilter[i]->itemIndex();
+        f.StatFilters[i].Archtype = fArch[i]->chosenOr(f.StatFilters[i].Archtype);
+        f.StatFilters[i].Stat = fStatFilter[i]->chosenOr(f.StatFilters[i].Stat);
         f.StatFilters[i].Value = static_cast<std::int8_t>(fStatVal[i]->value());
     }
     s.TemplateChanged = true;

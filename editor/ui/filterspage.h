@@ -1,5 +1,7 @@
 // The Filters page: the current slot's vault filter — slot type, class, realm, absorb, quality, procs, the
-// bonus-level range and four stat filters. The record is stored at every change and never by a load.
+// bonus-level range and four stat filters. The record is stored at every change and never by a load; a value
+// a box's list lacks (a damaged or foreign file) shows as no choice and stays in the record until that box is
+// changed.
 #pragma once
 
 #include "editor/ui/editorpage.h"

@@ -216,16 +216,20 @@ void TestArchRows::statListByTagAndArchtype()
 void TestArchRows::chooseTypeEmptiesTheRow_data()
 {
     QTest::addColumn<int>("tag");
-    QTest::newRow("manual") << 5;
-    QTest::newRow("fifth slot") << 21;
-    QTest::newRow("filter") << 27;
-    QTest::newRow("gem") << 32;
-    QTest::newRow("omnicraft") << 35;
+    QTest::addColumn<int>("archtype");
+    QTest::newRow("manual") << 5 << 0;
+    QTest::newRow("fifth slot") << 21 << 0;
+    QTest::newRow("filter") << 27 << 0;
+    // A filter row's archtype its box lacks (a damaged record's) shows as none.
+    QTest::newRow("filter without a choice") << 27 << -1;
+    QTest::newRow("gem") << 32 << 0;
+    QTest::newRow("omnicraft") << 35 << 0;
 }
 
 void TestArchRows::chooseTypeEmptiesTheRow()
 {
     QFETCH(int, tag);
+    QFETCH(int, archtype);
     const ArchRow& row = Row(tag);
     Choose(tag, 3);
     row.stat->setItemIndex(5);
@@ -239,9 +243,14 @@ void TestArchRows::chooseTypeEmptiesTheRow()
         row.push->setEnabled(true);
     }
 
-    Choose(tag, 0);
-    QCOMPARE(Lines(row.stat), QStringList{QStringLiteral("<Choose Archtype")});
-    QCOMPARE(row.stat->itemIndex(), 0);
+    Choose(tag, archtype);
+    QCOMPARE(row.arch->itemIndex(), archtype);
+    // With no archtype chosen at all the stat box is empty: no earlier stat stays shown.
+    if (archtype == 0)
+        QCOMPARE(Lines(row.stat), QStringList{QStringLiteral("<Choose Archtype")});
+    else
+        QCOMPARE(Lines(row.stat), QStringList{});
+    QCOMPARE(row.stat->itemIndex(), archtype);
     QVERIFY(!row.stat->isEnabled());
     if (row.spin) {
         QCOMPARE(row.spin->value(), 0);

@@ -62,6 +62,8 @@ private slots:
     void dropDownFromCodeIsSilent_data();
     void dropDownFromCodeIsSilent();
     void dropDownUserChoice();
+    void dropDownShowsStoredValue_data();
+    void dropDownShowsStoredValue();
     void dropDownOpensAsWideAsItsLines_data();
     void dropDownOpensAsWideAsItsLines();
     void dropDownTipFollowsCutText();
@@ -283,6 +285,41 @@ void TestControls::dropDownUserChoice()
     QCOMPARE(user.count(), 1);
     QCOMPARE(user.at(0).at(0).toInt(), 1);
     QCOMPARE(list.itemIndex(), 1);
+}
+
+void TestControls::dropDownShowsStoredValue_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("stored"); // what chosenOr gives back for the value
+    QTest::newRow("another entry") << 2 << 2 << 2;
+    QTest::newRow("the current one") << 1 << 1 << 1;
+    QTest::newRow("none") << -1 << -1 << -1;
+    QTest::newRow("below -1") << -7 << -1 << -7;
+    QTest::newRow("at the end") << 3 << -1 << 3;
+    QTest::newRow("far past the end") << 226 << -1 << 226;
+}
+
+void TestControls::dropDownShowsStoredValue()
+{
+    // Rule 16: the line chosen before (another record's) never stays for a value the list lacks.
+    QFETCH(int, value);
+    QFETCH(int, shown);
+    QFETCH(int, stored);
+    DropDownList list(QStringLiteral("fRealmFilter"));
+    QSignalSpy user(&list, &DropDownList::userChanged);
+    QSignalSpy any(&list, &QComboBox::currentIndexChanged);
+    list.setLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setItemIndex(1);
+    list.showStored(value);
+    QCOMPARE(list.itemIndex(), shown);
+    QCOMPARE(list.currentText(), shown < 0 ? QString() : list.itemText(shown));
+    QCOMPARE(list.chosenOr(value), stored);
+    QCOMPARE(user.count(), 0);
+    QCOMPARE(any.count(), 0);
+    // A choice made afterwards is what counts.
+    list.setItemIndex(0);
+    QCOMPARE(list.chosenOr(value), 0);
 }
 
 void TestControls::dropDownOpensAsWideAsItsLines_data()

@@ -118,6 +118,8 @@ QStringList Lines(const LineListBox* list)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FilterBlock)
+
 class TestEquip : public QObject
 {
     Q_OBJECT
@@ -157,6 +159,8 @@ private slots:
     void failingBuildNamesVaultAndKeepsList();
 
     void filtersLoadNeverStores();
+    void filtersOfADamagedSlot_data();
+    void filtersOfADamagedSlot();
     void filterChangesStoreAndRelabel();
     void rangeRules_data();
     void rangeRules();
@@ -902,6 +906,76 @@ void TestEquip::filtersLoadNeverStores()
     QCOMPARE(Find<QSpinBox>(window.get(), "fStatVal1")->value(), 0);
     QVERIFY(!window->State().TemplateChanged);
     QCOMPARE(window->State().CurrentTemplate.Filters[2], t->Filters[2]);
+}
+
+void TestEquip::filtersOfADamagedSlot_data()
+{
+    QTest::addColumn<FilterBlock>("stored");
+    // fSlotFilter, fClassFilter, fRealmFilter, fArmorFilter, fQualityFilter, fProcFilter, then fArch1,
+    // fStatFilter1, fArch2 and fStatFilter2.
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("items");
+
+    // Values the lists lack (a damaged or foreign file), none of which narrows the search but the realm and
+    // class, which leave only the items of no realm (all of this vault's).
+    FilterBlock damaged{128, 235, 155, 226, 168, 200, 5, 50, {}};
+    damaged.StatFilters[0] = rich::Bonus(9, 0, 3);
+    damaged.StatFilters[1] = rich::Bonus(2, -7, 6);
+    QTest::newRow("damaged") << damaged
+                             << QStringList{{}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("2 - Resistances"), {}}
+                             << QStringLiteral("Extra : ") << QStringLiteral("6 items found");
+
+    FilterBlock valid{1, 2, 2, 0, 1, 0, 5, 50, {}};
+    valid.StatFilters[0] = rich::Bonus(2, 4, 8);
+    QTest::newRow("valid") << valid
+                           << QStringList{QStringLiteral("Jewel"),           QStringLiteral("Armsman (Albion)"),
+                                          QStringLiteral("Hibernia"),        QStringLiteral("<No Absorb Filters>"),
+                                          QStringLiteral("94% and above"),   QStringLiteral("<No Proc Preference>"),
+                                          QStringLiteral("2 - Resistances"), QStringLiteral("Heat Resist"),
+                                          QStringLiteral("<Choose Type>"),   QStringLiteral("<Choose Archtype")}
+                           << QStringLiteral("Jewel : ") << QStringLiteral("1 items found");
+}
+
+void TestEquip::filtersOfADamagedSlot()
+{
+    // Slot 1's choices are on the page when slot 0 is shown: none may stay shown, nor be stored by an edit of
+    // another box; the vault search goes by what slot 0 holds.
+    QFETCH(FilterBlock, stored);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, label);
+    QFETCH(QString, items);
+    auto t = EquipTemplate();
+    t->SlotSource[0] = SourceUnequipped;
+    t->SlotSource[1] = SourceUnequipped;
+    t->Filters[0] = stored;
+    t->Filters[1] = FilterBlock{3, 5, 1, 2, 3, 1, 5, 50, {}};
+    t->Filters[1].StatFilters[0] = rich::Bonus(1, 2, 5);
+    t->Filters[1].StatFilters[1] = rich::Bonus(3, 5, 7);
+    auto window = Start(*t);
+    auto* cEquip = Find<ListBox>(window.get(), "cEquip");
+    ClickRow(cEquip, 1);
+    QCOMPARE(ActivePage(*window), QStringLiteral("tItemFilters"));
+    QCOMPARE(Find<DropDownList>(window.get(), "fSlotFilter")->currentText(), QStringLiteral("Cloak"));
+    ClickRow(cEquip, 0);
+    QCOMPARE(ActivePage(*window), QStringLiteral("tItemFilters"));
+    QStringList texts;
+    for (const char* name : {"fSlotFilter", "fClassFilter", "fRealmFilter", "fArmorFilter", "fQualityFilter",
+                             "fProcFilter", "fArch1", "fStatFilter1", "fArch2", "fStatFilter2"})
+        texts.append(Find<DropDownList>(window.get(), QString::fromLatin1(name))->currentText());
+    QCOMPARE(texts, shown);
+    QVERIFY(cEquip->item(0)->text().startsWith(label));
+    const FilterBlock& f = window->State().CurrentTemplate.Filters[0];
+    QCOMPARE(f, stored);
+    QVERIFY(!window->State().TemplateChanged);
+
+    ChooseUser(Find<DropDownList>(window.get(), "fQualityFilter"), 2);
+    FilterBlock expected = stored;
+    expected.QualityFilter = 2;
+    QCOMPARE(f, expected);
+    QVERIFY(window->State().TemplateChanged);
+    window->pgItems()->setActivePage(qobject_cast<Page*>(window->findChild<QWidget*>("tVaultItems")));
+    QCOMPARE(Find<QLabel>(window.get(), "lItemCount")->text(), items);
 }
 
 void TestEquip::filterChangesStoreAndRelabel()
