@@ -107,15 +107,18 @@ int nameByteOf(char32_t c)
 
 // An item's name from its JSON text `raw`, the bytes between its quotes, as a JSON reading gives it: an escape is
 // its character ("\u" ones in Windows-1252, a pair of them one character), control characters, escaped or not,
-// are dropped, and every other byte stays as stored (the export's own single-byte characters). Leading and
-// trailing blanks go and the rest is cut to what `out` holds. False for an escape that is not JSON's.
+// are dropped, and every other byte stays as stored (the export's own single-byte characters). The five bytes
+// Windows-1252 leaves undefined stand for the C1 control characters of their number, as the program shows them,
+// and go too. Leading and trailing blanks go and the rest is cut to what `out` holds. False for an escape that is
+// not JSON's.
 template <int Capacity> bool readNameText(QByteArrayView raw, ShortString<Capacity>& out)
 {
     char first[Capacity];
     qsizetype taken = 0; // bytes from the first non-blank on
     qsizetype kept = 0;  // of those, the ones through the last non-blank
     auto put = [&](int b) {
-        if (b < 0x20 || b == 0x7F || (taken == 0 && b == ' '))
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D ||
+            (taken == 0 && b == ' '))
             return;
         if (taken < Capacity)
             first[taken] = static_cast<char>(b);
@@ -419,7 +422,7 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
     const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
     const __m128i closer = _mm_set1_epi8('}');
     struct Marks {
-        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0;
+        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0, curly = 0;
     };
     auto bits = [](__m128i eq, int shift) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
@@ -434,6 +437,7 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
             m.quotes |= bits(_mm_cmpeq_epi8(v[k], quote), 16 * k);
             m.openers |= bits(_mm_cmpeq_epi8(folded, opener), 16 * k);
             m.closers |= bits(_mm_cmpeq_epi8(folded, closer), 16 * k);
+            m.curly |= bits(_mm_cmpeq_epi8(folded, v[k]), 16 * k); // the bit 0x20 set: "{" or "}" of the brackets
         }
         // Backslashes are rare in an export: one look for the whole step, and their marks only when it has some.
         const __m128i anyBackslash =
@@ -452,6 +456,20 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
             lineBreak(i + at);
         }
         open += std::popcount(m.openers & ~inString) - std::popcount(m.closers & ~inString);
+        // Each closer must close the kind last opened; once one does not, the export is damaged and the rest is
+        // not followed.
+        if (m_brackets.unmatched < 0) {
+            for (std::uint64_t rest = (m.openers | m.closers) & ~inString; rest != 0; rest &= rest - 1) {
+                const int at = std::countr_zero(rest);
+                const bool curly = (m.curly >> at & 1) != 0;
+                if ((m.openers >> at & 1) != 0)
+                    m_brackets.stack.push_back(curly ? '{' : '[');
+                else if (!m_brackets.stack.empty() && m_brackets.stack.back() == (curly ? '{' : '['))
+                    m_brackets.stack.pop_back();
+                else
+                    m_brackets.bracket(curly ? '}' : ']', i + at);
+            }
+        }
         inStringCarry = inString >> 63;
     }
     m_brackets.open = open;
@@ -463,7 +481,7 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
             m_brackets.lineBreak();
             lineBreak(i);
         } else {
-            m_brackets.byte(data[i]);
+            m_brackets.byte(data[i], i);
         }
     }
 }
@@ -580,11 +598,19 @@ struct LineKind {
     static constexpr std::uint16_t OtherName = 1 << 10; // the name pattern that cannot be told from another object's
     // A member name with escapes at the item's level that stands for the name member or one of the table's.
     static constexpr std::uint16_t EscapedName = 1 << 11;
+    // With the member: a flag or a list whose value is not the 1 or "[" its pattern ends in (a later "two_handed":
+    // 0 clears the flag; a list given so is given all the same).
+    static constexpr std::uint16_t OtherValue = 1 << 12;
+    static constexpr std::uint16_t IdMember = 1 << 13; // an "id" member at the item's level while the item is open
+    // A member's name at the level of the list that holds the item (between items), where JSON has no member.
+    static constexpr std::uint16_t MemberInList = 1 << 14;
     std::uint16_t bits = 0;
-    std::int32_t depth = 0;  // brackets opened minus closed, outside texts
-    std::int32_t lowest = 0; // the lowest depth reached, 0 or below
-    qsizetype memberAt = 0;  // where the first of the item's members starts
-    qsizetype closeAt = -1;  // the first bracket that closes the item
+    std::int32_t depth = 0;     // brackets opened minus closed, outside texts
+    std::int32_t lowest = 0;    // the lowest depth reached, 0 or below
+    qsizetype memberAt = 0;     // where the first of the item's members starts
+    qsizetype closeAt = -1;     // the first bracket that closes the item
+    qsizetype listCloseAt = -1; // the first bracket that goes further out than the item's list: it closes it
+    std::int32_t listOpens = 0; // objects and lists opened in the item's list, since the piece last left it
 
     std::uint8_t member() const { return static_cast<std::uint8_t>(bits & MemberMask); }
     bool has(std::uint16_t flags) const { return (bits & flags) != 0; }
@@ -680,12 +706,15 @@ bool standsForKnownName(QByteArrayView raw)
         return 0;
     const QByteArrayView name = rest.first(close + 1); // with its quotes
     QByteArrayView pattern;
+    std::uint16_t member = NoMember;
     if (name == "\"name\"") {
         pattern = NamePattern;
     } else {
-        for (const QByteArrayView p : MemberPatterns)
+        for (std::uint16_t m = Category; m <= UsableBy; ++m) {
+            const QByteArrayView p = MemberPatterns[m];
             if (p.size() > name.size() && p[name.size() - 1] == '"' && at(p, name))
-                pattern = p;
+                pattern = p, member = m;
+        }
         if (pattern.isEmpty())
             return 0;
     }
@@ -699,11 +728,13 @@ bool standsForKnownName(QByteArrayView raw)
     const qsizetype value = blanksFrom(rest, colon + 1);
     if (value == rest.size())
         return LineKind::OtherSpacing; // its value on a later line
+    // A flag's or a list's other value (a flag's 0, a list's null), spaced as the patterns or not, is the member's
+    // value all the same.
     if (colon == close + 1 && rest[colon + 1] == ' ' && value == colon + 2)
-        return 0; // spaced as the patterns, with another value than a flag's 1 or a list's "["
+        return LineKind::OtherValue | member;
     // Other blanks: a value the pattern reads, or a flag's 1 or a list, is one the pattern would pass over.
     const char wanted = pattern.back();
-    return wanted == ' ' || rest[value] == wanted ? LineKind::OtherSpacing : 0;
+    return wanted == ' ' || rest[value] == wanted ? LineKind::OtherSpacing : LineKind::OtherValue | member;
 }
 
 // The member that starts at this double quote, if any, or one of the flags HasName, OtherSpacing and
@@ -739,6 +770,12 @@ std::uint16_t patternAt(QByteArrayView rest)
         if (at(rest, MemberPatterns[DamageType]))
             return DamageType;
         break;
+    case 'i':
+        // The id's own line is the one before the name; an "id" among the item's members would be a second.
+        if (rest.size() > 3 && rest[2] == 'd' && rest[3] == '"' && blanksFrom(rest, 4) < rest.size() &&
+            rest[blanksFrom(rest, 4)] == ':')
+            return LineKind::IdMember;
+        return NoMember;
     case 'l':
         if (at(rest, MemberPatterns[LeftHanded]))
             return LeftHanded;
@@ -793,7 +830,8 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
     LineKind kind;
     qsizetype textAt = -1; // where the open text starts
     bool textAtItemLevel = false;
-    bool escapes = false; // the open text holds a backslash
+    bool textAtListLevel = false; // in the list that holds the item
+    bool escapes = false;         // the open text holds a backslash
     // Whether `i` is the piece's first byte that is not a blank; asked only where the name pattern stands. That
     // byte is found once: a line of many names must not walk its start again for each.
     qsizetype first = -1;
@@ -823,15 +861,31 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
                          standsForKnownName(piece.sliced(textAt + 1, i - textAt - 1)))
                     kind.bits |= LineKind::NameEndsLine;
             }
+            if (textAtListLevel) {
+                const qsizetype after = blanksFrom(piece, i + 1);
+                if (after < piece.size() && piece[after] == ':')
+                    kind.bits |= LineKind::MemberInList;
+            }
             textAt = -1;
             return;
         }
         if (c == '\\')
             return; // outside a text: nothing the patterns read
         if (c != '"') {
-            kind.depth += c == '[' || c == '{' ? 1 : -1;
-            if (level + kind.depth < 0 && kind.closeAt < 0)
+            const std::int32_t here = level + kind.depth;
+            if (c == '[' || c == '{') {
+                kind.listOpens += here == -1 ? 1 : 0;
+                ++kind.depth;
+                return;
+            }
+            --kind.depth;
+            if (here <= 0 && kind.closeAt < 0)
                 kind.closeAt = i;
+            if (here <= -1) {
+                kind.listOpens = 0; // out of the item's list: what opened there was in it
+                if (kind.listCloseAt < 0)
+                    kind.listCloseAt = i;
+            }
             kind.lowest = std::min(kind.lowest, kind.depth);
             return;
         }
@@ -840,6 +894,7 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
         const std::int32_t here = level + kind.depth;
         const bool open = !closed && level + kind.lowest >= 0;
         textAtItemLevel = here == 0;
+        textAtListLevel = here == -1;
         if (here > 0 && open)
             return; // inside one of the item's values: a value's member or name
         if (here != 0) {
@@ -854,7 +909,10 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
             return;
         if (found == LineKind::HasName) {
             kind.bits |= isFirst(i) ? LineKind::HasName : LineKind::OtherName;
-        } else if (found & ~LineKind::MemberMask) {
+        } else if (found == LineKind::IdMember) {
+            if (open)
+                kind.bits |= LineKind::IdMember;
+        } else if (found & ~(LineKind::MemberMask | LineKind::OtherValue)) {
             kind.bits |= found;
         } else if (!open) {
             kind.bits |= LineKind::AfterClose;
@@ -941,24 +999,6 @@ qsizetype textEnd(QByteArrayView line, qsizetype open)
     return -1;
 }
 
-// Follows one line's brackets outside its texts on `open`, the "[" and "{" still open. A text ends with its line at
-// the latest, as the load counts brackets.
-void followBrackets(QByteArrayView line, std::string& open)
-{
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            i = textEnd(line, i);
-            if (i < 0)
-                return;
-        } else if (c == '[' || c == '{') {
-            open.push_back(c);
-        } else if ((c == ']' || c == '}') && !open.empty()) {
-            open.pop_back();
-        }
-    }
-}
-
 bool isDelimiter(char c)
 {
     return c == ',' || c == ':' || c == '"' || c == '[' || c == ']' || c == '{' || c == '}';
@@ -1029,6 +1069,7 @@ struct ListState {
 };
 
 constexpr QLatin1String IdBeforeName("the item's \"id\" on the line before its name");
+constexpr QLatin1String NameInEachObject("a name in each object of the item list (an object without one is no item)");
 constexpr QLatin1String NameOnItsOwnLine("an item's name on a line of its own, after the line with its id");
 constexpr QLatin1String
     SpacedAsThePatterns("a member's name in double quotes, a colon and one blank before its value, as in \"realm\": 1");
@@ -1050,13 +1091,15 @@ public:
         if (m_n == 0)
             fail(0, QStringLiteral("the file is empty; expected a JSON item export"));
         // Any occurrence of the name pattern lies within a line, as it holds no line break.
-        if (m_lines.bytes().indexOf(NamePattern) < 0)
-            fail(0, QStringLiteral("no line holds an item's name member; expected lines like \"name\": "
-                                   "\"Item Name\", (is this a JSON item export?)"));
+        if (m_lines.bytes().indexOf(NamePattern) < 0) {
+            // Names written otherwise than the pattern are refused where they stand.
+            std::string open;
+            for (qsizetype j = 0; j < m_n; ++j)
+                walkOutside(j, 0, open, nullptr);
+            fail(0, noNameMember());
+        }
+        checkBracketsMatch();
         checkNotCutOff();
-        if (m_lines.line(0).contains(NamePattern)) // as classify finds it: the pattern begins with its quote
-            fail(0, QStringLiteral("an item's name is on the first line; expected the item's id on the line "
-                                   "before its name"));
     }
 
     int run()
@@ -1069,48 +1112,60 @@ public:
     // next item's name line and hands it on.
     int runChecked()
     {
-        // The first item's name, and the brackets open at its line's start. Items are the objects of the item
-        // list: a name in an object that is no list's element (an object that holds the item list, or another
-        // object's value) is no item's, and the item list is the list of the first object with a name that is.
+        // The first item's name. Items are the objects of the item list: a name of an object that is no list's
+        // element (the object that holds the item list, one in another object's value) is no item's, and the item
+        // list is the list of the first object with a name that is.
         qsizetype i = 0;
         LineKind k;
         std::int32_t nameLevel = 0;
-        std::string open;         // the brackets open at line i's start
-        qsizetype otherName = -1; // the first name pattern that is not first on its line
-        qsizetype notInList = -1; // the first name of an object that is no list's element
+        std::string open;               // the brackets open, outside texts
+        qsizetype otherObjectName = -1; // the first name of an object that is no list's element
         for (; i < m_n; ++i) {
             k = kind(i, 0, true);
-            if (k.has(LineKind::HasName)) {
-                if (open.size() >= 2 && open.back() == '{' && open[open.size() - 2] == '[')
-                    break;
-                if (notInList < 0)
-                    notInList = i;
-            }
-            if (otherName < 0 && k.has(LineKind::OtherName))
-                otherName = i;
             // At whatever level: an escaped name of an item would leave its item unfound, and a nested one read
             // as the item.
             if (k.has(LineKind::EscapedName))
                 refuse(i, QStringLiteral("a member name without escapes"));
+            std::string atName;
+            const qsizetype at = walkOutside(i, 0, open, &atName);
+            if (at >= 0) {
+                // A name that shares its line could not be told from another object's.
+                if (at != blanksFrom(m_lines.line(i), 0))
+                    refuse(i, NameOnItsOwnLine);
+                m_outer = atName.substr(0, atName.size() - 2); // without the item list's "[" and the item's "{"
+                break;
+            }
+            if (otherObjectName < 0 && k.has(LineKind::HasName | LineKind::OtherName))
+                otherObjectName = i;
             nameLevel += k.depth;
-            followBrackets(m_lines.line(i), open);
         }
         // Items whose names are all passed over would be lost without a word.
-        if (i == m_n && notInList >= 0 && (otherName < 0 || notInList < otherName))
-            refuse(notInList, QStringLiteral("an item's name in an object of a list (the export's item list)"));
-        if (i == m_n && otherName >= 0)
-            refuse(otherName, NameOnItsOwnLine);
+        if (i == m_n && otherObjectName >= 0)
+            refuse(otherObjectName, QStringLiteral("an item's name in an object of a list (the export's item list)"));
+        if (i == m_n)
+            fail(0, noNameMember()); // the name pattern stands only inside texts
         m_firstName = i;
         // The lines before it, counted from the item's own level: a member at that level is the item's, written
-        // before its name; members further out belong to an enclosing object.
+        // before its name; members further out belong to an enclosing object, and names there are no items'.
+        // An object in the item list before it has no name: it would be lost.
         std::int32_t level = -nameLevel;
+        std::int32_t opens = 0; // objects opened in the item's list so far
+        qsizetype firstOpen = -1;
         for (qsizetype j = 0; j < i; ++j) {
-            const LineKind before = kind(j, level, false);
+            LineKind before = kind(j, level, false);
+            before.bits &= ~LineKind::OtherName;
             refuseStrays(j, before);
             if (before.member() != NoMember)
                 refuse(j, QStringLiteral("an item's members after its name"));
+            if (level + before.lowest <= -2) // out of a list at the item list's level: the count starts anew
+                opens = 0, firstOpen = -1;
+            if (opens == 0 && before.listOpens > 0)
+                firstOpen = j;
+            opens += before.listOpens;
             level += before.depth;
         }
+        if (opens > 1)
+            refuse(firstOpen, NameInEachObject);
         while (i < m_n)
             i = scanItem(i, k);
         return m_kept;
@@ -1120,6 +1175,86 @@ private:
     LineKind kind(qsizetype i, std::int32_t level, bool closed) const
     {
         return classify(m_lines.line(i), m_limit, level, closed);
+    }
+
+    // Follows line j from byte `from` on where no item is read (before the first item, after the item list): its
+    // brackets outside texts on `open`, the "[" and "{" still open. Refuses a "name" member written otherwise than
+    // its pattern (other blanks before its colon, its colon on a later line, escapes), which a JSON reading takes
+    // and the patterns would pass over. Returns where the first name member of an object that is a list's element
+    // starts, with the brackets open there in `atName`, or -1: such an object is an item.
+    qsizetype walkOutside(qsizetype j, qsizetype from, std::string& open, std::string* atName) const
+    {
+        const QByteArrayView line = m_lines.line(j);
+        qsizetype found = -1;
+        for (qsizetype i = from; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '"') {
+                const qsizetype end = textEnd(line, i);
+                if (end < 0)
+                    break; // a text ends with its line at the latest
+                if (isNameMember(j, line, i, end) && found < 0 && open.size() >= 2 && open.back() == '{' &&
+                    open[open.size() - 2] == '[') {
+                    found = i;
+                    if (atName)
+                        *atName = open;
+                }
+                i = end;
+            } else if (c == '[' || c == '{') {
+                open.push_back(c);
+            } else if ((c == ']' || c == '}') && !open.empty()) {
+                open.pop_back();
+            }
+        }
+        return found;
+    }
+
+    // Whether the text from `quote` to `end` on line j is a "name" member's name, spaced as its pattern; refuses it
+    // written otherwise.
+    bool isNameMember(qsizetype j, QByteArrayView line, qsizetype quote, qsizetype end) const
+    {
+        const QByteArrayView raw = line.sliced(quote + 1, end - quote - 1);
+        bool escaped = false;
+        if (raw != "name") {
+            NameBuffer name;
+            qsizetype size = 0;
+            if (!raw.contains('\\') || !decodeName(raw, name, size) || QByteArrayView(name.data(), size) != "name")
+                return false;
+            escaped = true;
+        }
+        const qsizetype after = blanksFrom(line, end + 1);
+        if (after == line.size()) { // a member's name when the next line goes on with its colon, else a text
+            if (colonStartsLine(j + 1))
+                refuse(j, SpacedAsThePatterns);
+            return false;
+        }
+        if (line[after] != ':')
+            return false; // a text
+        if (escaped)
+            refuse(j, QStringLiteral("a member name without escapes"));
+        if (after != end + 1)
+            refuse(j, SpacedAsThePatterns);
+        return true;
+    }
+
+    // The rest of the file after the item list closed at byte `at` of line j: it holds no item. An object with a
+    // name in a list there is refused, as it would be lost; other names and members belong to other objects and
+    // are passed over.
+    void afterItems(qsizetype j, qsizetype at, qsizetype opens, qsizetype firstOpen) const
+    {
+        // Objects opened in the item list after the last item: they have no name, and would be lost.
+        if (opens > 0)
+            refuse(firstOpen, NameInEachObject);
+        std::string open = m_outer;
+        for (qsizetype from = at + 1; j < m_n; ++j, from = 0) {
+            std::string atName;
+            if (walkOutside(j, from, open, &atName) < 0)
+                continue;
+            if (atName.size() == m_outer.size() + 2)
+                refuse(j, QStringLiteral("the next item in the same list as the items before it"));
+            refuse(j, QStringLiteral("an item's name as far in as the names of the items before it, the first at line "
+                                     "%1")
+                          .arg(m_firstName + 1));
+        }
     }
 
     // Refuses what piece k of line j holds that a JSON reading would take and the patterns would pass over or
@@ -1145,6 +1280,27 @@ private:
                 return t[0] == ':';
         }
         return false;
+    }
+
+    static QString noNameMember()
+    {
+        return QStringLiteral("no line holds an item's name member; expected lines like \"name\": \"Item Name\", "
+                              "(is this a JSON item export?)");
+    }
+
+    // Each "]" closes a "[" and each "}" a "{": a damaged export (a line lost or doubled, a bracket astray) would
+    // otherwise close an item or a list early and give its members to another object.
+    void checkBracketsMatch() const
+    {
+        const qsizetype at = m_lines.unmatchedAt();
+        if (at < 0)
+            return;
+        const qsizetype j = m_lines.lineAt(at);
+        const char c = m_lines.bytes()[at];
+        fail(j,
+             QStringLiteral("this line's \"%1\" closes no \"%2\" opened before it, found \"%3\" (the export is "
+                            "damaged)")
+                 .arg(QString(QLatin1Char(c)), QString(QLatin1Char(c == ']' ? '[' : '{')), excerpt(m_lines.line(j))));
     }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
@@ -1217,6 +1373,12 @@ private:
         ++m_seq;
         m_dpsLine = -1;
         p.Id = intAt(idLine(i - 1), QStringLiteral("the item's id on the line before its name"));
+        // Up to where the item list closes, when it closes on the name's line.
+        if (nameKind.listCloseAt >= 0) {
+            const qsizetype at = nameKind.listCloseAt;
+            nameKind = classify(m_lines.line(i).first(at), m_limit, 0, true);
+            nameKind.listCloseAt = at;
+        }
         // The name line is read for the name alone: a member beside it would be passed over.
         if (nameKind.member() != NoMember || nameKind.has(LineKind::AfterClose))
             refuse(i, QStringLiteral("one member per line"));
@@ -1228,46 +1390,67 @@ private:
         // piece of a line starts below the item's own level, `closed` whether the item has closed.
         std::int32_t level = nameKind.depth;
         bool closed = nameKind.lowest < 0;
-        std::int32_t lowest = nameKind.lowest; // how far out the item's lines have gone
+        std::int32_t opens = nameKind.listOpens; // objects opened in the item list since the item closed
+        qsizetype firstOpen = opens > 0 ? i : -1;
         unsigned listsRead = 0;
         qsizetype next = m_n;
-        for (qsizetype j = i + 1; j < m_n && next == m_n; ++j) {
+        // Where the item list closes, when it does: no item follows.
+        qsizetype listEndLine = nameKind.listCloseAt >= 0 ? i : -1;
+        qsizetype listEndAt = nameKind.listCloseAt;
+        for (qsizetype j = i + 1; j < m_n && next == m_n && listEndLine < 0; ++j) {
             // A line is one piece, or more when a list closes on it: what follows the list's "]" is another.
             for (qsizetype from = 0; from >= 0;) {
-                const QByteArrayView piece = m_lines.line(j).sliced(from);
-                const LineKind k = classify(piece, m_limit, level, closed);
+                QByteArrayView piece = m_lines.line(j).sliced(from);
+                LineKind k = classify(piece, m_limit, level, closed);
                 if (k.has(LineKind::HasName) && from == 0) {
                     // Items stand side by side: a name further in or out than this one's is another object's.
                     if (level != 0)
                         refuse(j, QStringLiteral("an item's name as far in as the names of the items before it, the "
                                                  "first at line %1")
                                       .arg(m_firstName + 1));
-                    // Out of the item's list and into another: that list holds other objects than the items.
-                    if (lowest < -1)
-                        refuse(j, QStringLiteral("the next item in the same list as the items before it"));
+                    // JSON keeps one value of a member: a second name is no second item.
+                    if (!closed)
+                        refuse(j, QStringLiteral("one name in an item"));
+                    // Each object of the item list is an item, with a name.
+                    if (opens > 1)
+                        refuse(firstOpen, NameInEachObject);
                     next = j;
                     nameKind = k;
                     break;
                 }
+                if (k.listCloseAt >= 0) {
+                    // The item list closes on this piece: what follows it is read as the rest of the file.
+                    listEndLine = j;
+                    listEndAt = from + k.listCloseAt;
+                    piece = piece.first(k.listCloseAt);
+                    k = classify(piece, m_limit, level, closed);
+                }
                 refuseStrays(j, k);
                 if (k.has(LineKind::HasName))
                     refuse(j, NameOnItsOwnLine);
+                if (k.has(LineKind::IdMember)) // its value would be passed over for the one before the name
+                    refuse(j, QStringLiteral("one \"id\" in an item, on the line before its name"));
+                if (k.has(LineKind::MemberInList))
+                    refuse(j, QStringLiteral("an item's members inside its braces"));
                 if (k.member() != NoMember) {
                     if (j == m_n - 1) // the file's last line never takes part
                         refuse(j, QStringLiteral("no member on the file's last line"));
                     const auto m = static_cast<Member>(k.member());
                     if (m == Bonuses || m == Abilities || m == UsableBy) {
-                        // A second list of the same name would be mixed into the first.
+                        // A second list of the same name would be mixed into the first, or lost to its other value.
                         const unsigned bit = 1u << (m - Bonuses);
                         if (listsRead & bit)
                             refuse(j, QStringLiteral("each list once in an item"));
                         listsRead |= bit;
-                        // What stands before the list leaves the piece at the item's level; the list is balanced.
-                        const ListEnd end = readList(p, j, from + k.memberAt, m);
-                        j = end.line;
-                        from = end.at + 1;
-                        level = 0;
-                        continue;
+                        if (!k.has(LineKind::OtherValue)) {
+                            // What stands before the list leaves the piece at the item's level; the list is balanced.
+                            // What follows it is a piece of its own, looked at again.
+                            const ListEnd end = readList(p, j, from + k.memberAt, m);
+                            j = end.line;
+                            from = end.at + 1;
+                            level = 0;
+                            continue;
+                        }
                     }
                     // A scalar is read from its member on, up to a bracket that closes the item after it: a member
                     // after it would be lost.
@@ -1276,13 +1459,22 @@ private:
                     const qsizetype end = k.closeAt > k.memberAt ? k.closeAt : piece.size();
                     const QByteArrayView member = piece.sliced(k.memberAt, end - k.memberAt);
                     // A value on a later line, after the pattern's blank: a JSON reading takes it, the line has none.
-                    if (m != TwoHanded && m != LeftHanded &&
+                    if (m != TwoHanded && m != LeftHanded && !k.has(LineKind::OtherValue) &&
                         blanksFrom(member, MemberPatterns[m].size()) == member.size())
                         refuse(j, SpacedAsThePatterns);
-                    applyMember(p, j, member, m);
+                    if (k.has(LineKind::OtherValue)) {
+                        if (m == TwoHanded)
+                            p.TwoHanded = 0; // its last value is not 1
+                        else if (m == LeftHanded)
+                            p.LeftHanded = 0;
+                    } else {
+                        applyMember(p, j, member, m);
+                    }
                 }
+                if (opens == 0 && k.listOpens > 0)
+                    firstOpen = j;
+                opens += k.listOpens;
                 closed = closed || level + k.lowest < 0;
-                lowest = std::min(lowest, level + k.lowest);
                 level += k.depth;
                 from = -1;
             }
@@ -1295,6 +1487,10 @@ private:
             ++m_kept;
             if (m_hooks.kept)
                 m_hooks.kept(p);
+        }
+        if (listEndLine >= 0) {
+            afterItems(listEndLine, listEndAt, opens, firstOpen);
+            return m_n;
         }
         return next;
     }
@@ -1861,6 +2057,7 @@ private:
     const char* const m_limit; // the end of the file's bytes
     qsizetype m_dpsLine = -1;  // the line of the item's last "clamped_dps"
     qsizetype m_firstName = 0; // the first item's name line
+    std::string m_outer;       // the brackets open around the item list
     std::int32_t m_seq = 0;
     int m_kept = 0;
 };

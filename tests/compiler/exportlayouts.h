@@ -72,7 +72,7 @@ enum Layout : unsigned {
     OddNames = 1u << 6,             // names holding brackets, braces, commas, colons, escapes
     OtherOrders = 1u << 7,          // entry members and item members in other orders
     // Objects with a name that are no items: the object holding the item list with an id and a name of its own, an
-    // object with an id and a name before the item list.
+    // object with an id and a name before or after the item list.
     NamedObjects = 1u << 8,
     AllLayouts = 0x1FFu,
     // Layouts a JSON reading takes and the scanner may refuse: a tab or two blanks after a member's colon, a member
@@ -390,10 +390,18 @@ inline QByteArray Generate(Choices& c, unsigned layouts)
         for (const QByteArray& l : item)
             out << indent + "  " + l;
     }
-    if (wrapped)
-        out << "  ],"
-            << "  \"count\": " + number(itemCount) << "}";
-    else
+    if (wrapped) {
+        out << "  ],";
+        if ((layouts & NamedObjects) && c.chance(30))
+            out << "  \"meta\": {"
+                << "    \"id\": 4,"
+                << "    \"name\": \"after\","
+                << "    \"bonus_level\": 30"
+                << "  },";
+        if ((layouts & NamedObjects) && c.chance(30))
+            out << "  \"name\": \"static_objects\",";
+        out << "  \"count\": " + number(itemCount) << "}";
+    } else
         out << "]";
     QByteArray bytes = out.join('\n') + '\n';
     if (c.chance(20))

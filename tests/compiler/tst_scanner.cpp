@@ -402,6 +402,14 @@ void TestScanner::derivedFields_data()
     // A flag holds 1 only where its value is 1, not a longer number that starts with it.
     QTest::newRow("two hands 10") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 10,"} << 14 << 5 << 5;
     QTest::newRow("left hand 12, last") << QByteArrayList{"\"category\": 1,", "\"left_handed\": 12"} << 14 << 5 << 5;
+    // A member named twice keeps its last value, as a JSON reading does: a flag's 0 or null after its 1 clears it.
+    QTest::newRow("two hands, then 0") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 1,", "\"two_handed\": 0,"}
+                                       << 14 << 5 << 5;
+    QTest::newRow("left hand, then null")
+        << QByteArrayList{"\"category\": 1,", "\"left_handed\": 1,", "\"left_handed\":  null,"} << 14 << 5 << 5;
+    QTest::newRow("two hands 0, then 1") << QByteArrayList{"\"category\": 1,", "\"two_handed\": 0,",
+                                                           "\"two_handed\": 1"}
+                                         << 17 << 5 << 5;
     QTest::newRow("shield") << QByteArrayList{"\"category\": 3,", "\"slot\": 11,"} << 16 << 5 << 5;
     QTest::newRow("instrument") << QByteArrayList{"\"category\": 4,", "\"slot\": 14,"} << 18 << 5 << 5;
     QTest::newRow("unmapped slot") << QByteArrayList{"\"category\": 2,", "\"slot\": 14,"} << 0 << 5 << 5;
@@ -703,6 +711,26 @@ void TestScanner::membersOfOtherObjects_data()
                       "  \"items\": [\n" +
                       item(1, "One", own) + "  ]\n}\n")
         << 1 << 1 << 0 << 1;
+    QTest::newRow("an object with a name on one line before the items")
+        << QByteArray("{\n  \"meta\": {\"id\": 3, \"name\": \"M\", \"realm\": 3},\n  \"items\": [\n" +
+                      item(1, "One", own) + "  ]\n}\n")
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("the holding object's id and name on its first line")
+        << QByteArray("{\"id\": 7, \"name\": \"static_objects\", \"items\": [\n" + item(1, "One", own) + "  ]\n}\n")
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("objects with a name after the items")
+        << QByteArray("{\n  \"items\": [\n" + item(1, "One", own) +
+                      "  ],\n  \"meta\": {\n    \"id\": 3,\n    \"name\": \"M\",\n    \"realm\": 3\n  },\n"
+                      "  \"id\": 7,\n  \"name\": \"static_objects\"\n}\n")
+        << 1 << 1 << 0 << 1;
+    QTest::newRow("the next item opening on a list's closing line")
+        << exportOf(
+               {item(1, "One", {"\"bonus_level\": 30,", "\"usable_by\": [2]}, {", "\"id\": 2,", "\"name\": \"Two\","})})
+        << 0xFFFF << 0 << 0 << 2;
+    QTest::newRow("the item list closing on the last item's name line")
+        << QByteArray("{\n  \"items\": [\n    {\n      \"id\": 1,\n      \"name\": \"One\"}],\n  \"meta\": {\n"
+                      "    \"name\": \"M\"\n  }\n}\n")
+        << 0xFFFF << 0 << 0 << 1;
     QTest::newRow("an object with a name inside the first item before its name")
         << QByteArray("[\n  {\n    \"o\": {\n      \"id\": 5,\n      \"name\": \"Z\",\n      \"realm\": 3\n    },\n"
                       "    \"id\": 1,\n    \"name\": \"X\",\n    \"realm\": 1,\n    \"usable_by\": [2],\n"
@@ -815,9 +843,13 @@ void TestScanner::namesAsTheRecordHoldsThem_data()
     QTest::newRow("C1 control escapes") << QByteArray(R"(a\u0085\u0081b)") << QByteArray("ab");
     QTest::newRow("escaped blanks are trimmed") << QByteArray(R"(\u0020 X\t\u0020)") << QByteArray("X");
     QTest::newRow("the export's own bytes") << QByteArray("Fa\xe7"
-                                                          "ade \xc3\xa9 \x80\x81")
+                                                          "ade \xc3\xa9 \x80\xff")
                                             << QByteArray("Fa\xe7"
-                                                          "ade \xc3\xa9 \x80\x81");
+                                                          "ade \xc3\xa9 \x80\xff");
+    // Windows-1252 leaves five bytes undefined; they read as C1 control characters.
+    QTest::newRow("undefined bytes") << QByteArray("a\x81\x8d\x8f\x90\x9d"
+                                                   "b")
+                                     << QByteArray("ab");
     QTest::newRow("cut after the escapes are read") << QByteArray(R"(\")").repeated(80) << QByteArray(76, '"');
     QTest::newRow("dropped characters take no room")
         << QByteArray(R"(\n)").repeated(80) + QByteArray(76, 'y') << QByteArray(76, 'y');
@@ -898,9 +930,25 @@ void TestScanner::badInput_data()
     QTest::newRow("empty file") << QByteArray() << "export.json, line 1: the file is empty" << 0;
     QTest::newRow("other text") << QByteArray("Dear diary,\nnothing here.\n")
                                 << "export.json, line 1: no line holds an item's name member" << 0;
-    QTest::newRow("name on the first line")
+    // A bracket that closes another kind, or nothing, is refused where it stands: the lines around it are lost or
+    // doubled, and the item or list it closes early would give its members to another object.
+    QTest::newRow("name on the first line, closed by brackets never opened")
         << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
-        << "export.json, line 1: an item's name is on the first line; expected the item's id" << 0;
+        << "export.json, line 3: this line's \"}\" closes no \"{\" opened before it, found \"}\" (the export is "
+           "damaged)"
+        << 0;
+    QTest::newRow("more closed than opened") << exportOf({item(1, "Good", {})}) + "]\n"
+                                             << "export.json, line 8: this line's \"]\" closes no \"[\"" << 0;
+    QTest::newRow("a second ] inside an item")
+        << exportOf({item(1, "Good", {"\"bonuses\": [],", "],", "\"bonus_level\": 40,", "\"usable_by\": [2]"})})
+        << "export.json, line 6: this line's \"]\" closes no \"[\"" << 0;
+    QTest::newRow("a list's header line lost")
+        << exportOf({item(1, "Good", {"\"bonus_level\": 40,", "2,", "39", "],"})})
+        << "export.json, line 8: this line's \"]\" closes no \"[\"" << 0;
+    QTest::newRow("list headers closed by one line")
+        << exportOf({item(4, "Headers",
+                          {"\"bonuses\": [", "\"bonuses\": [", "\"abilities\": [", "{", "\"type\": 1,", "}", "],"})})
+        << "export.json, line 13: this line's \"}\" closes no \"{\"" << 0;
     QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "{\n\"id\": abc,\n\"name\": \"Bad\"\n},\n"})
                                      << "export.json, line 8: expected the item's id on the line before its name "
                                         "(a whole number), found \"\"id\": abc,\""
@@ -927,17 +975,15 @@ void TestScanner::badInput_data()
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
     // A list that no later line closes runs past the end (its brackets balance by a "]" before it).
     QTest::newRow("list closed by a brace")
-        << QByteArray("]]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1,\n}\n}\n")
-        << "export.json, line 9: expected \"]\" closing the list \"bonuses\": [ opened at line 5, found \"}\"" << 0;
+        << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1\n}\n}\n")
+        << "export.json, line 8: this line's \"}\" closes no \"{\" opened before it" << 0;
     QTest::newRow("list never closed")
-        << QByteArray("]\n]\n]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
-        << "export.json, line 7: the list \"usable_by\": [ opened here is not closed; expected a line with \"]\"" << 0;
+        << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
+        << "export.json, line 5: the export ends at this line, \"2,\", with a list or object still open" << 0;
     // What a list's structure cannot be read as is refused at its line, saying what was expected there.
     QTest::newRow("entry cut short by ]")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"})})
-        << "export.json, line 8: expected a member name in double quotes or \"}\" "
-           "closing the entry, found \"]\""
-        << 0;
+        << "export.json, line 8: this line's \"]\" closes no \"[\" opened before it" << 0;
     QTest::newRow("a list header inside a list")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "\"bonuses\": [", "{", "\"type\": 1", "}", "],", "],"})})
         << "export.json, line 6: expected a bonus entry (\"{\") or \"]\" closing the list, found \"\"bonuses\": [\""
@@ -956,7 +1002,7 @@ void TestScanner::badInput_data()
         << exportOf({item(2, "Bad", {"\"bonuses\": [{\"note\": \"open", "}],"})})
         << "export.json, line 5: expected a text that ends on its line" << 0;
     QTest::newRow("a brace closing a bracket") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"tags\": [1}]],"})})
-                                               << "export.json, line 5: expected \"]\", found" << 0;
+                                               << "export.json, line 5: this line's \"}\" closes no \"{\"" << 0;
     // Only the first member of a line in table order would be read; one beside it would be lost.
     QTest::newRow("two members on one line") << exportOf({item(2, "Bad", {"\"two_handed\": 1, \"realm\": 2,"})})
                                              << "export.json, line 5: expected one member per line" << 0;
@@ -998,7 +1044,7 @@ void TestScanner::badInput_data()
         << "export.json, line 5: expected an item's name on a line of its own" << 0;
     QTest::newRow("a name inside a value before the items")
         << "{\n  \"meta\": {\"name\": \"export\"},\n  \"items\": [\n" + item(1, "Good", {}) + "  ]\n}\n"
-        << "export.json, line 2: expected an item's name on a line of its own" << 0;
+        << "" << 1;
     QTest::newRow("a tab after a member's colon") << exportOf({item(2, "Bad", {"\"bonus_level\":\t3,"})})
                                                   << "export.json, line 5: expected a member's name in double quotes, "
                                                      "a colon and one blank"
@@ -1015,7 +1061,7 @@ void TestScanner::badInput_data()
                       "        \"realm\": 3\n      }\n    ],\n    \"id\": 1,\n    \"name\": \"X\"\n  }\n]\n")
         << "export.json, line 11: expected an item's name as far in as the names of the items before it, the first "
            "at line 6"
-        << 0;
+        << 1;
     // An object with a name that is no list's element is no item: an export of such objects alone has none.
     QTest::newRow("names only in objects of no list")
         << QByteArray("{\n  \"id\": 1,\n  \"name\": \"Solo\",\n  \"bonus_level\": 30,\n  \"o\": {\n    \"id\": 2,\n"
@@ -1071,6 +1117,51 @@ void TestScanner::badInput_data()
         << "export.json, line 9: expected a text whose escapes are JSON's" << 1;
     QTest::newRow("a short \\u escape") << exportOf({item(2, "Bad\\u00e", {})})
                                         << "export.json, line 4: expected a text whose escapes are JSON's" << 0;
+    // A name spaced otherwise is refused wherever it stands before the first item: the item it names would be
+    // passed over for an object with a name inside it.
+    QTest::newRow("the first item's name spaced otherwise, a list of named objects inside it")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\" : \"A\",\n    \"bonus_level\": 30,\n    \"vendors\": [\n"
+                      "      {\n        \"id\": 2,\n        \"name\": \"V\"\n      }\n    ]\n  }\n]\n")
+        << "export.json, line 4: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("the first item's name with its colon on the next line, a list of named objects inside it")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\"\n    : \"A\",\n    \"vendors\": [\n      {\n"
+                      "        \"id\": 2,\n        \"name\": \"V\"\n      }\n    ]\n  }\n]\n")
+        << "export.json, line 4: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("every name spaced otherwise")
+        << exportOf({item(1, "A", {}), item(2, "B", {})}).replace("\"name\":", "\"name\" :")
+        << "export.json, line 4: expected a member's name in double quotes, a colon and one blank" << 0;
+    QTest::newRow("an object with a name on one line, in a list before the items")
+        << "{\n  \"meta\": {\n    \"vendors\": [\n      {\"id\": 2, \"name\": \"V\"}\n    ]\n  },\n  \"items\": [\n" +
+               item(1, "A", {}) + "  ]\n}\n"
+        << "export.json, line 4: expected an item's name on a line of its own" << 0;
+    // JSON keeps one value of a member: the id and the name are each given once.
+    QTest::newRow("a second id in an item") << exportOf({item(1, "A", {"\"bonus_level\": 30,", "\"id\": 2,"})})
+                                            << "export.json, line 6: expected one \"id\" in an item" << 0;
+    QTest::newRow("a second name in an item") << exportOf({item(1, "A", {"\"bonus_level\": 30,", "\"name\": \"B\","})})
+                                              << "export.json, line 6: expected one name in an item" << 0;
+    QTest::newRow("a list given again as null")
+        << exportOf({item(1, "A", {"\"usable_by\": [2],", "\"usable_by\": null,"})})
+        << "export.json, line 6: expected each list once in an item" << 0;
+    QTest::newRow("a list given first as an object")
+        << exportOf({item(1, "A", {"\"bonuses\": {},", "\"bonuses\": [{\"type\": 1}],"})})
+        << "export.json, line 6: expected each list once in an item" << 0;
+    // Each object of the item list is an item: one without a name would be lost.
+    QTest::newRow("an object without a name between items")
+        << exportOf({item(1, "A", {}), "  {\n    \"id\": 9,\n    \"note\": \"x\"\n  },\n", item(2, "B", {})})
+        << "export.json, line 7: expected a name in each object of the item list" << 0;
+    QTest::newRow("an object without a name on one line between items")
+        << exportOf({item(1, "A", {}), "  {\"id\": 9, \"note\": \"x\"},\n", item(2, "B", {})})
+        << "export.json, line 7: expected a name in each object of the item list" << 0;
+    QTest::newRow("an object without a name after the items")
+        << exportOf({item(1, "A", {}), "  {\n    \"id\": 9\n  }\n"})
+        << "export.json, line 7: expected a name in each object of the item list" << 1;
+    QTest::newRow("an object without a name before the items")
+        << exportOf({"  {\n    \"id\": 9\n  },\n", item(1, "A", {})})
+        << "export.json, line 2: expected a name in each object of the item list" << 0;
+    // A member between the items is no JSON: a line moved out of its item, whose value would be lost.
+    QTest::newRow("a member between items")
+        << exportOf({item(1, "A", {"\"realm\": 2"}), "  \"bonus_level\": 40,\n", item(2, "B", {})})
+        << "export.json, line 8: expected an item's members inside its braces" << 0;
     QTest::newRow("every name sharing its line")
         << QByteArray("[\n{\"id\": 1, \"name\": \"X\", \"bonus_level\": 20}]\n")
         << "export.json, line 2: expected an item's name on a line of its own" << 0;
@@ -1095,7 +1186,7 @@ void TestScanner::badInput_data()
         << QByteArray(
                "{\n  \"meta\": [\n    {\n      \"id\": 3,\n      \"name\": \"Meta\"\n    }\n  ],\n  \"items\": [\n"
                "    {\n      \"id\": 1,\n      \"name\": \"A\"\n    }\n  ]\n}\n")
-        << "export.json, line 11: expected the next item in the same list as the items before it" << 0;
+        << "export.json, line 11: expected the next item in the same list as the items before it" << 1;
     QTest::newRow("an item's name with escapes, a value's name after it")
         << QByteArray("[\n  {\n    \"id\": 1,\n    \"n\\u0061me\": \"X\",\n    \"stats\": {\n      \"id\": 5,\n"
                       "      \"name\": \"inner\",\n      \"realm\": 2\n    }\n  }\n]\n")
@@ -1119,8 +1210,8 @@ void TestScanner::badInput_data()
     QTest::newRow("list closed only by the last line")
         << QByteArray("[{\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n]}]") << "" << 1;
     QTest::newRow("entry runs past the end")
-        << QByteArray("]\n]\n]\n]\n[{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,")
-        << "export.json, line 8: the list \"abilities\": [ opened here is not closed" << 0;
+        << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"abilities\": [\n{\n\"spell\": 4,")
+        << "export.json, line 6: the export ends at this line" << 0;
     // Items are the objects of a list: a file without brackets holds none.
     QTest::newRow("no brackets at all") << QByteArray("\"id\": 1,\n\"name\": \"Only\"")
                                         << "export.json, line 2: expected an item's name in an object of a list" << 0;
@@ -1176,7 +1267,6 @@ void TestScanner::cutOffExports_data()
     QTest::newRow("object, no final break") << object.chopped(1) << 0 << "" << 2;
     QTest::newRow("brackets within lines")
         << exportOf({item(3, "Sack {[", {"\"tags\": [],", "\"extra\": {},"})}) << 0 << "" << 1;
-    QTest::newRow("more closed than opened") << list + "]\n}\n" << 0 << "" << 2;
 
     QTest::newRow("cut inside an item") << upTo(list, "\"Second\",\n") << 10 << "\"name\": \"Second\"," << 0;
     QTest::newRow("cut inside a name") << upTo(list, "\"Sec") << 10 << "\"name\": \"Sec" << 0;
@@ -1206,11 +1296,6 @@ void TestScanner::cutOffExports_data()
     QTest::newRow("closed as ]} on one line") << "{\n  \"items\": [\n" + items.join() + "]}\n" << 0 << "" << 2;
     QTest::newRow("class list closed after its value") // its classes: classLists
         << exportOf({item(3, "Classes", {"\"usable_by\": [", "  1,", "  2]"})}) << 0 << "" << 1;
-    // Each list runs to the first "]" the scanner meets, but the brackets still say what the export left open.
-    QTest::newRow("list headers closed by one line")
-        << exportOf({item(4, "Headers",
-                          {"\"bonuses\": [", "\"bonuses\": [", "\"abilities\": [", "{", "\"type\": 1,", "}", "],"})})
-        << 14 << "]" << 0;
     // Strings: brackets inside count nothing, \" does not end one, \\ before a quote does not keep it open, and a
     // quote left open ends with its line.
     const QByteArray strings = exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}),
@@ -1259,8 +1344,8 @@ void TestScanner::refusedExportKeepsTheOutput_data()
     QTest::newRow("empty file") << QByteArray() << "the file is empty";
     QTest::newRow("no item") << QByteArray("[\n]\n") << "no line holds an item's name member";
     QTest::newRow("cut off") << exportOf({item(1, "Cut", {})}).chopped(2) << "the export ends at this line";
-    QTest::newRow("name on the first line")
-        << QByteArray("\"name\": \"First\",\n\"id\": 1\n") << "an item's name is on the first line";
+    QTest::newRow("brackets closing another kind")
+        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"First\"\n]\n}\n") << "closes no \"[\" opened before it";
 }
 
 // The checks made before any item is scanned run before the output is opened, which would empty it.
