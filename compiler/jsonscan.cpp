@@ -2068,52 +2068,47 @@ int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const Sca
     return Scanner(lines, sourceName, hooks).run();
 }
 
-PrecompOutput::PrecompOutput(const JsonExport& lines, const QString& sourceName, const QString& path)
-    : m_lines(lines), m_source(sourceName), m_path(path)
+namespace
 {
-    Scanner(lines, sourceName, {}).check(); // before the output is opened, which empties it
-    // Opening a named pipe for writing waits for a reader that never comes, as a read waits for a writer.
-    QString reason;
-    if (!OpenRegularFile(m_file, path, QIODevice::WriteOnly | QIODevice::Unbuffered, reason))
-        throw FileError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
+// The output's path, once the export's checks have passed: its save file is made only after them, so that an
+// export refused by them leaves nothing beside the path.
+const QString& AfterExportChecks(const JsonExport& lines, const QString& sourceName, const QString& path)
+{
+    Scanner(lines, sourceName, {}).check();
+    return path;
+}
+} // namespace
+
+PrecompOutput::PrecompOutput(const JsonExport& lines, const QString& sourceName, const QString& path)
+    : m_lines(lines), m_source(sourceName),
+      m_file(AfterExportChecks(lines, sourceName, path), QStringLiteral("pre-compiled file"))
+{
 }
 
 int PreconvertToFile(PrecompOutput& output, const ScanHooks& hooks)
 {
-    QFile& file = output.m_file;
     // Records go out in pieces of about 256 KB: each write to the file costs about as much as copying 16 KB,
     // which made the writes of a record at a time (buffered in 16 KB) cost half as much as the whole scan.
     constexpr std::size_t Piece = 256 * 1024 / sizeof(PrecompBlock) * sizeof(PrecompBlock);
     std::vector<char> pending;
     pending.reserve(Piece);
     auto writePending = [&] {
-        const bool written =
-            file.write(pending.data(), static_cast<qint64>(pending.size())) == static_cast<qint64>(pending.size());
+        output.m_file.append(QByteArrayView(pending.data(), static_cast<qsizetype>(pending.size())));
         pending.clear();
-        return written;
-    };
-    auto writeError = [&] {
-        return FileError(QStringLiteral("Cannot write %1: %2").arg(output.m_path, file.errorString()));
     };
     ScanHooks writing = hooks;
     writing.kept = [&](const PrecompBlock& p) {
         const auto* bytes = reinterpret_cast<const char*>(&p);
         pending.insert(pending.end(), bytes, bytes + sizeof p);
-        if (pending.size() >= Piece && !writePending())
-            throw writeError();
+        if (pending.size() >= Piece)
+            writePending();
         if (hooks.kept)
             hooks.kept(p);
     };
-    int kept = 0;
-    try {
-        kept = Scanner(output.m_lines, output.m_source, writing).runChecked(); // the output's making checked it
-    } catch (...) {
-        writePending(); // an error closes the file with what it holds; the first error is the one to report
-        throw;
-    }
-    if (!writePending())
-        throw writeError();
-    file.close();
+    // An error leaves the save file uncommitted; the output's writer removes it.
+    const int kept = Scanner(output.m_lines, output.m_source, writing).runChecked(); // the output's making checked it
+    writePending();
+    output.m_file.commit();
     return kept;
 }
 

@@ -4,6 +4,7 @@
 
 #include "compiler/precomp.h"
 #include "vault/fileerror.h"
+#include "vault/savefile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -132,10 +133,11 @@ struct ScanHooks {
 // found before any item is scanned.
 int ScanJsonExport(const JsonExport& lines, const QString& sourceName, const ScanHooks& hooks);
 
-// The pre-conversion's output for one export. Making it runs the export's checks (ExportError) and only then
-// opens the file at `path`, created or emptied when it exists (FileError when it cannot be, or is not a
-// regular file): a caller can refuse either before anything changes, and an export refused by its checks
-// leaves an existing file as it was. `lines` must outlive the output.
+// The pre-conversion's output for one export, written whole or not at all like every save (vault/savefile.h).
+// Making it runs the export's checks (ExportError) and only then checks the path and opens the save file beside
+// it (FileError when that cannot be made, or the path names something other than a regular file): a caller can
+// refuse either before anything changes. The file at `path` is replaced only when the pass ends well. `lines`
+// must outlive the output.
 class PrecompOutput
 {
 public:
@@ -147,13 +149,14 @@ private:
     friend int PreconvertToFile(PrecompOutput&, const ScanHooks&);
     const JsonExport& m_lines;
     QString m_source;
-    QString m_path;
-    QFile m_file;
+    WholeFileWriter m_file;
 };
 
-// The pass over the export that `output` was made for, writing each kept record to it. Records kept before an
-// error stay in the file. Records go out in pieces of about 256 KB; `hooks.kept` is called after each record is
-// added to the piece.
+// The pass over the export that `output` was made for, writing each kept record to it; once only. A pass that
+// fails (a refused export, a failed write, an error from a hook) leaves an earlier file at the path as it was,
+// its other hard-linked names too, and makes none where there was none. Records go out to the save file in
+// pieces of about 256 KB; `hooks.kept` is called after each record is added to the piece, so the records it was
+// handed before an error are not in any file.
 int PreconvertToFile(PrecompOutput& output, const ScanHooks& hooks);
 // Both steps at once.
 int PreconvertToFile(const JsonExport& lines, const QString& sourceName, const QString& path, const ScanHooks& hooks);

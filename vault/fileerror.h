@@ -20,7 +20,7 @@ private:
 // The error for a path that names something other than a regular file: "<path> is not a regular file".
 FileError NotRegularFile(const QString& path);
 
-// Every reader of a file, and the compiler's pre-compiled output, opens its file through here. Opening a named
+// Every reader of a file opens its file through here (writers go through vault/savefile.h). Opening a named
 // pipe waits for a peer that may never come and freezes the window, and a folder or device holds no record; so
 // the open never waits (a pipe or device opens at once or fails at once), what was opened (symbolic links
 // followed) is checked, and anything but a regular file is closed again and refused with NotRegularFile.

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -108,11 +110,43 @@ FileError WholeFileWriter::failure(const QString& reason) const
 
 void WholeFileWriter::write(QByteArrayView bytes)
 {
+    put(bytes);
+    commit();
+}
+
+void WholeFileWriter::append(QByteArrayView bytes)
+{
+    put(bytes);
+    // QSaveFile syncs the file to disk before it takes the old file's place. A file written in pieces is synced a
+    // part at a time in the background while the caller makes the next pieces, so that the final sync finds
+    // little left to wait for: for the pre-compiled file (7.5 MB) it waited about as long as the whole read of
+    // the export.
+    m_unsynced += bytes.size();
+    constexpr qint64 SyncStep = 1 << 20;
+    if (m_unsynced < SyncStep ||
+        (m_syncing.valid() && m_syncing.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    m_unsynced = 0;
+    try {
+        m_syncing = std::async(std::launch::async, [fd = m_file.handle()] { ::fdatasync(fd); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the final sync does it all.
+    }
+}
+
+void WholeFileWriter::put(QByteArrayView bytes)
+{
     if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = m_file.errorString();
         m_file.cancelWriting();
         throw failure(reason);
     }
+}
+
+void WholeFileWriter::commit()
+{
+    if (m_syncing.valid())
+        m_syncing.wait();
     // The target may have changed since the writer was made.
     RequireRegularFile(m_target, m_path);
     if (!m_file.commit())

@@ -9,25 +9,32 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 // A whole file replaced through a save file, in two steps so that a caller can refuse the path before it
 // changes anything: making it checks the path and opens the save file beside the target; write() writes the
-// bytes and puts the new file in place of the old one. Every failure throws FileError naming the file as
-// "what" and the path, and the old file stays whole (a save file that is not put in place is removed). The
-// path's links are followed once, when the writer is made, and the new file takes the place of the file they
-// lead to (the link stays). A path that names an existing pipe, device or folder (a symbolic link counts as
-// what it points to) is refused with NotRegularFile, when the writer is made and again right before the new
-// file takes its place.
+// bytes and puts the new file in place of the old one. A file made in pieces is written with append() and put
+// in place with commit() once it is whole. Every failure throws FileError naming the file as "what" and the
+// path, and the old file stays whole (a save file that is not put in place, also one whose writer goes before
+// commit(), is removed). The path's links are followed once, when the writer is made, and the new file takes the
+// place of the file they lead to (the link stays). A path that names an existing pipe, device or folder (a
+// symbolic link counts as what it points to) is refused with NotRegularFile, when the writer is made and again
+// right before the new file takes its place.
 class WholeFileWriter
 {
 public:
     WholeFileWriter(const QString& path, const QString& what);
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
-    // Once only.
+    // The whole file at once. Once only.
     void write(QByteArrayView bytes);
+    // Adds bytes to the save file. After a failure the writer is spent: commit() fails too.
+    void append(QByteArrayView bytes);
+    // Puts the save file in place of the old file. Once only.
+    void commit();
 
 private:
+    void put(QByteArrayView bytes);
     FileError failure(const QString& reason) const;
 
     QString m_path;
@@ -35,6 +42,10 @@ private:
     // What m_path names once its links are followed, as the writer was made: a path without links.
     QString m_target;
     QSaveFile m_file;
+    // Bytes appended since the last sync started, and the sync running meanwhile; after the save file, so that
+    // a running sync ends (its future waits when it goes) before the file is closed.
+    qint64 m_unsynced = 0;
+    std::future<void> m_syncing;
 };
 
 // Both steps at once.

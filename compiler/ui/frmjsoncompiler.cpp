@@ -310,8 +310,8 @@ void FrmJSONCompiler::btnFirstParseClick()
     if (fileName.isEmpty())
         return;
 
-    // The export's own checks come before the output is opened, which empties it; both come before any control
-    // changes, so that a refused output leaves the window as it was.
+    // The export's own checks come before the output's save file is made; both come before any control changes,
+    // so that a refused output leaves the window as it was.
     std::optional<PrecompOutput> output;
     try {
         output.emplace(m_jsonLines, m_jsonFileName, fileName);

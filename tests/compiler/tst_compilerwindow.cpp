@@ -50,7 +50,8 @@ private slots:
     void parseWithoutLoad();
     void closeReleasesTheExport();
     void badExportLetsTheUserLoadAgain();
-    void cutOffExportKeepsThePrecompFile();
+    void refusedExportKeepsThePrecompFile_data();
+    void refusedExportKeepsThePrecompFile();
     void damagedPrecompFile();
     void loadRefusesNamedPipe();
     void convertRefusesNamedPipe();
@@ -342,7 +343,8 @@ void TestCompilerWindow::badExportLetsTheUserLoadAgain()
     click("btnFirstParse");
     QCOMPARE(m_window->messages().last(),
              msg("bad.json, line 9: expected \"bonus_level\" (a whole number), found \"\"bonus_level\": many,\""));
-    QCOMPARE(QFileInfo(precomp).size(), 360); // the item before the error was written
+    // The item before the error is listed, but no file is left: neither a part of one nor a save file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bad.json"});
     QCOMPARE(child<QListWidget>("ChoiceBox")->count(), 1);
     QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
     QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
@@ -351,31 +353,61 @@ void TestCompilerWindow::badExportLetsTheUserLoadAgain()
     QCOMPARE(m_window->messages().last(), msg("JSON Database File loaded"));
 }
 
-void TestCompilerWindow::cutOffExportKeepsThePrecompFile()
+void TestCompilerWindow::refusedExportKeepsThePrecompFile_data()
 {
+    QTest::addColumn<QByteArray>("from"); // the fixture's bytes that the refused export holds in their place
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("listed"); // the pre-compiled file's items still listed, or those read before the error
+    QFile fixture(FixtureJson);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QTest::newRow("cut off") << fixture.readAll().right(40) << QByteArray() << "with a list or object still open" << 13;
+    QTest::newRow("refused at a later item")
+        << QByteArray("\"realm\": 3,") << QByteArray("\"realm\":3,") << "cut.json, line 57: " << 3;
+    QTest::newRow("refused at the first item")
+        << QByteArray("\"realm\": 0,") << QByteArray("\"realm\":0,") << "cut.json, line 6: " << 0;
+}
+
+// A refused export, whether refused before the pass or at one of its items, leaves the pre-compiled file it
+// was to replace as it was.
+void TestCompilerWindow::refusedExportKeepsThePrecompFile()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, message);
+    QFETCH(int, listed);
     loadFixture();
     const QString precomp = m_dir->filePath("Precomp.jsqmv");
     m_window->queueFileName(precomp);
     click("btnFirstParse");
     m_window->close();
     m_window->show();
+    QFile good(precomp);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = good.readAll();
+    good.close();
+    QCOMPARE(goodBytes.size(), 13 * 360);
     QFile fixture(FixtureJson);
     QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    const qsizetype at = text.indexOf(from);
+    QVERIFY(at >= 0);
+    text.replace(at, from.size(), to);
     const QString cut = m_dir->filePath("cut.json");
     QFile f(cut);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(fixture.readAll().chopped(40));
+    f.write(text);
     f.close();
     m_window->queueFileName(cut);
     click("btnLoadJSON");
     m_window->queueFileName(precomp);
     m_window->queueAnswer(QMessageBox::Yes); // replace the pre-compiled file
     click("btnFirstParse");
-    QVERIFY2(m_window->messages().last().contains("with a list or object still open"),
-             qPrintable(m_window->messages().last()));
-    // Refused before the pre-compiled file was opened: it and the list of its items stay as they were.
-    QCOMPARE(QFileInfo(precomp).size(), 13 * 360);
-    QCOMPARE(child<QListWidget>("ChoiceBox")->count(), 13);
+    QVERIFY2(m_window->messages().last().contains(message), qPrintable(m_window->messages().last()));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QCOMPARE(good.readAll(), goodBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"cut.json", "Precomp.jsqmv"}));
+    QCOMPARE(child<QListWidget>("ChoiceBox")->count(), listed);
     QVERIFY(!m_window->jsonLoaded());
     QVERIFY(child<QPushButton>("btnLoadJSON")->isEnabled());
     QVERIFY(!child<QPushButton>("btnFirstParse")->isEnabled());
@@ -443,7 +475,7 @@ void TestCompilerWindow::refusedFileChangesNothing_data()
     const char* notRegular = "%1 is not a regular file";
     row("parse output", "pipe", notRegular);
     row("parse output", "folder", notRegular);
-    row("parse output", "in a missing folder", "Cannot create %1: No such file or directory");
+    row("parse output", "in a missing folder", "Cannot write the pre-compiled file \"%1\": No such file or directory.");
     row("convert input", "pipe", notRegular);
     row("convert input", "folder", notRegular);
     row("convert input", "missing", "Cannot open %1: No such file or directory");
@@ -542,22 +574,33 @@ void TestCompilerWindow::refusedFileChangesNothing()
 
 void TestCompilerWindow::failedWriteKeepsTheExport()
 {
-    // The pre-compiled file cannot be written whole (a full disk): the export itself is sound, so it stays
-    // loaded and "Parse JSON..." runs it again once there is room.
+    // The pre-compiled file cannot be written whole (a full disk): the file it was to replace stays as it was,
+    // and the export itself is sound, so it stays loaded and "Parse JSON..." runs it again once there is room.
     loadFixture();
     const QString precomp = m_dir->filePath("Precomp.jsqmv");
     m_window->queueFileName(precomp);
+    click("btnFirstParse");
+    QFile good(precomp);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = good.readAll();
+    good.close();
+    m_window->queueFileName(precomp);
+    m_window->queueAnswer(QMessageBox::Yes);
     {
         const WriteLimit limit(1000);
         click("btnFirstParse");
     }
     QVERIFY2(m_window->messages().last().contains("Cannot write"), qPrintable(m_window->messages().last()));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QCOMPARE(good.readAll(), goodBytes);
+    good.close();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Precomp.jsqmv"});
     QVERIFY(m_window->jsonLoaded());
     QVERIFY(child<QPushButton>("btnFirstParse")->isEnabled());
     QVERIFY(!child<QPushButton>("btnLoadJSON")->isEnabled());
     QVERIFY(!m_window->busy());
     m_window->queueFileName(precomp);
-    m_window->queueAnswer(QMessageBox::Yes); // replace what the failed write left
+    m_window->queueAnswer(QMessageBox::Yes);
     click("btnFirstParse");
     QCOMPARE(m_window->messages().last(), msg("JSON File Pre-convert complete"));
     QCOMPARE(QFileInfo(precomp).size(), 13 * 360);

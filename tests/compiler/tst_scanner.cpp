@@ -1,4 +1,5 @@
 #include "compiler/jsonscan.h"
+#include "tests/editor/writelimit.h"
 #include "tests/namedpipe.h"
 
 #include <QTemporaryDir>
@@ -6,7 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -143,7 +148,8 @@ private slots:
     void refusedExportKeepsTheOutput_data();
     void refusedExportKeepsTheOutput();
     void messageNamesTheFileAsItIs();
-    void recordsBeforeAnErrorStayInTheFile();
+    void writtenWholeOrNotAtAll_data();
+    void writtenWholeOrNotAtAll();
     void outputMustBeRegularFile();
 };
 
@@ -866,7 +872,8 @@ void TestScanner::namesAsTheRecordHoldsThem()
     QCOMPARE(QByteArray(p.Name.Chars + expected.size(), 76 - expected.size()), QByteArray(76 - expected.size(), ' '));
 }
 
-// The file is written in pieces: every record reaches it in order, after an error as after a whole pass.
+// The file is written in pieces: every record reaches it in order, and an error after pieces went out leaves
+// the file as it was.
 void TestScanner::manyRecordsInTheFile()
 {
     QTemporaryDir dir;
@@ -1348,7 +1355,7 @@ void TestScanner::refusedExportKeepsTheOutput_data()
         << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"First\"\n]\n}\n") << "closes no \"[\" opened before it";
 }
 
-// The checks made before any item is scanned run before the output is opened, which would empty it.
+// The checks made before any item is scanned run before the output's save file is made.
 void TestScanner::refusedExportKeepsTheOutput()
 {
     QFETCH(QByteArray, text);
@@ -1381,25 +1388,90 @@ void TestScanner::messageNamesTheFileAsItIs()
     }
 }
 
-void TestScanner::recordsBeforeAnErrorStayInTheFile()
+void TestScanner::writtenWholeOrNotAtAll_data()
 {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fileBefore"); // a good file with a second, hard-linked name
+    QTest::addColumn<int>("writeLimit");  // the most bytes a file may hold, 0 for no limit
+    QTest::addColumn<QString>("error");   // empty when the pass ends well
+    const QByteArray laterItem =
+        exportOf({item(1, "First", {}), item(2, "Second", {}), item(3, "Bad", {"\"realm\":3,"})});
+    const QByteArray firstItem = exportOf({item(1, "Bad", {"\"realm\":3,"}), item(2, "Second", {})});
+    // Five pieces of 256 KB and a last one: the file is being synced a part at a time when the last write fails.
+    QByteArrayList many;
+    for (int i = 1; i <= 4000; ++i)
+        many << item(i, "Item " + QByteArray::number(i), {});
+    const QByteArray manyItems = exportOf(many);
+    const int limit = 1400000;
+    for (const bool before : {false, true}) {
+        const char* over = before ? "over a linked file" : "no file";
+        QTest::addRow("refused at a later item, %s", over) << laterItem << before << 0 << "export.json, line 15: ";
+        QTest::addRow("refused at the first item, %s", over) << firstItem << before << 0 << "export.json, line 5: ";
+        QTest::addRow("a write fails, %s", over) << manyItems << before << limit << "Cannot write ";
+    }
+    QTest::newRow("ends well, over a linked file") << manyItems << true << 0 << "";
+}
+
+// The pre-compiled file is written through a save file: a pass that fails leaves an earlier file as it was,
+// its second names too, and creates none where there was none; one that ends well puts a new file in the
+// name's place, and a second name keeps the old bytes, as with every other save.
+void TestScanner::writtenWholeOrNotAtAll()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fileBefore);
+    QFETCH(int, writeLimit);
+    QFETCH(QString, error);
     QTemporaryDir dir;
     const QString path = dir.filePath("Precomp.jsqmv");
-    const QByteArray text =
-        exportOf({item(1, "First", {}), item(2, "Second", {}), item(3, "Bad", {"\"realm\": none,"})});
-    QVERIFY_THROWS_EXCEPTION(FileError, PreconvertToFile(JsonExport(text), "export.json", path, {}));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    QCOMPARE(bytes.size(), 2 * 360);
-    PrecompBlock second;
-    std::memcpy(&second, bytes.constData() + 360, sizeof second);
-    QCOMPARE(second.Name.bytes(), QByteArray("Second"));
+    const QString second = dir.filePath("Second name.jsqmv");
+    const auto inode = [](const QString& p) {
+        struct stat info;
+        return ::stat(QFile::encodeName(p).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto bytesOf = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(cannot be read)");
+    };
+    QByteArray old;
+    if (fileBefore) {
+        QCOMPARE(
+            PreconvertToFile(JsonExport(exportOf({item(7, "Old", {}), item(8, "Older", {})})), "export.json", path, {}),
+            2);
+        old = bytesOf(path);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    }
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const JsonExport lines(text);
 
-    QCOMPARE(PreconvertToFile(JsonExport(exportOf({item(4, "Only", {})})), "export.json", path, {}), 1);
-    QCOMPARE(QFileInfo(path).size(), 360); // an existing file is emptied first
-    QVERIFY_THROWS_EXCEPTION(FileError,
-                             PreconvertToFile(JsonExport(text), "export.json", dir.filePath("no/such/dir/x"), {}));
+    QString message;
+    bool refused = false;
+    int kept = -1;
+    try {
+        std::optional<WriteLimit> limited;
+        if (writeLimit > 0)
+            limited.emplace(writeLimit);
+        kept = PreconvertToFile(lines, "export.json", path, {});
+    } catch (const FileError& e) {
+        message = e.message();
+        refused = dynamic_cast<const ExportError*>(&e) != nullptr;
+    }
+    // Neither a save file left behind nor a file made where there was none.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+    if (fileBefore)
+        QCOMPARE(bytesOf(second), old);
+    if (error.isEmpty()) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(QFileInfo(path).size(), kept * qint64(sizeof(PrecompBlock)));
+        QVERIFY(inode(path) != inode(second));
+        return;
+    }
+    QVERIFY2(message.startsWith(error), qPrintable(message));
+    // Only a fault of the export drops it in the window; a failed write lets the user parse it again.
+    QCOMPARE(refused, writeLimit == 0);
+    if (fileBefore) {
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(inode(path), inode(second));
+    }
 }
 
 void TestScanner::outputMustBeRegularFile()
@@ -1417,6 +1489,13 @@ void TestScanner::outputMustBeRegularFile()
     }
     QCOMPARE(error, QDir::toNativeSeparators(pipePath) + QStringLiteral(" is not a regular file"));
     QCOMPARE(pipe.received(), QByteArray());
+    // A folder that is not there is refused before the pass too.
+    int pumps = 0;
+    ScanHooks hooks;
+    hooks.pumpEvents = [&] { ++pumps; };
+    QVERIFY_THROWS_EXCEPTION(FileError, PreconvertToFile(JsonExport(exportOf({item(4, "Only", {})})), "export.json",
+                                                         dir.filePath("no/such/dir/x"), hooks));
+    QCOMPARE(pumps, 0);
 }
 
 QTEST_GUILESS_MAIN(TestScanner)
