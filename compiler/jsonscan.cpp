@@ -422,7 +422,7 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
     const __m128i opener = _mm_set1_epi8('{'); // "[" and "{" differ only in the bit 0x20, as "]" and "}" do
     const __m128i closer = _mm_set1_epi8('}');
     struct Marks {
-        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0, curly = 0;
+        std::uint64_t breaks = 0, quotes = 0, backslashes = 0, openers = 0, closers = 0;
     };
     auto bits = [](__m128i eq, int shift) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << shift;
@@ -437,7 +437,6 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
             m.quotes |= bits(_mm_cmpeq_epi8(v[k], quote), 16 * k);
             m.openers |= bits(_mm_cmpeq_epi8(folded, opener), 16 * k);
             m.closers |= bits(_mm_cmpeq_epi8(folded, closer), 16 * k);
-            m.curly |= bits(_mm_cmpeq_epi8(folded, v[k]), 16 * k); // the bit 0x20 set: "{" or "}" of the brackets
         }
         // Backslashes are rare in an export: one look for the whole step, and their marks only when it has some.
         const __m128i anyBackslash =
@@ -455,21 +454,11 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
                 inString ^= ~std::uint64_t{0} << at;
             lineBreak(i + at);
         }
-        open += std::popcount(m.openers & ~inString) - std::popcount(m.closers & ~inString);
-        // Each closer must close the kind last opened; once one does not, the export is damaged and the rest is
-        // not followed.
-        if (m_brackets.unmatched < 0) {
-            for (std::uint64_t rest = (m.openers | m.closers) & ~inString; rest != 0; rest &= rest - 1) {
-                const int at = std::countr_zero(rest);
-                const bool curly = (m.curly >> at & 1) != 0;
-                if ((m.openers >> at & 1) != 0)
-                    m_brackets.stack.push_back(curly ? '{' : '[');
-                else if (!m_brackets.stack.empty() && m_brackets.stack.back() == (curly ? '{' : '['))
-                    m_brackets.stack.pop_back();
-                else
-                    m_brackets.bracket(curly ? '}' : ']', i + at);
-            }
-        }
+        // Brackets are sparse: counting their bits one by one costs less than a popcount without the instruction.
+        for (std::uint64_t b = m.openers & ~inString; b != 0; b &= b - 1)
+            ++open;
+        for (std::uint64_t b = m.closers & ~inString; b != 0; b &= b - 1)
+            --open;
         inStringCarry = inString >> 63;
     }
     m_brackets.open = open;
@@ -481,7 +470,7 @@ void JsonExport::findBreaks(qsizetype from, qsizetype to)
             m_brackets.lineBreak();
             lineBreak(i);
         } else {
-            m_brackets.byte(data[i], i);
+            m_brackets.byte(data[i]);
         }
     }
 }
@@ -604,6 +593,8 @@ struct LineKind {
     static constexpr std::uint16_t IdMember = 1 << 13; // an "id" member at the item's level while the item is open
     // A member's name at the level of the list that holds the item (between items), where JSON has no member.
     static constexpr std::uint16_t MemberInList = 1 << 14;
+    // A "]" closing the item or a "}" closing the item list: the brackets around it were lost or doubled.
+    static constexpr std::uint16_t WrongCloser = 1 << 15;
     std::uint16_t bits = 0;
     std::int32_t depth = 0;     // brackets opened minus closed, outside texts
     std::int32_t lowest = 0;    // the lowest depth reached, 0 or below
@@ -739,7 +730,7 @@ bool standsForKnownName(QByteArrayView raw)
 
 // The member that starts at this double quote, if any, or one of the flags HasName, OtherSpacing and
 // OtherlySpacedName. The patterns differ in their second byte or further on, so at most one matches at any place.
-std::uint16_t patternAt(QByteArrayView rest)
+[[gnu::always_inline]] inline std::uint16_t patternAt(QByteArrayView rest)
 {
     switch (rest.size() > 1 ? rest[1] : 0) {
     case 'a':
@@ -879,6 +870,8 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
                 return;
             }
             --kind.depth;
+            if ((here == 0 && c != '}') || (here == -1 && c != ']'))
+                kind.bits |= LineKind::WrongCloser;
             if (here <= 0 && kind.closeAt < 0)
                 kind.closeAt = i;
             if (here <= -1) {
@@ -1098,7 +1091,6 @@ public:
                 walkOutside(j, 0, open, nullptr);
             fail(0, noNameMember());
         }
-        checkBracketsMatch();
         checkNotCutOff();
     }
 
@@ -1168,6 +1160,8 @@ public:
             refuse(firstOpen, NameInEachObject);
         while (i < m_n)
             i = scanItem(i, k);
+        // Last: a bracket that closes the item or its list early is refused by the scan where it stands.
+        checkNotOverClosed();
         return m_kept;
     }
 
@@ -1202,6 +1196,9 @@ private:
             } else if (c == '[' || c == '{') {
                 open.push_back(c);
             } else if ((c == ']' || c == '}') && !open.empty()) {
+                if (open.back() != (c == ']' ? '[' : '{'))
+                    refuse(j, open.back() == '[' ? QStringLiteral("\"]\" closing the list opened before it")
+                                                 : QStringLiteral("\"}\" closing the object opened before it"));
                 open.pop_back();
             }
         }
@@ -1257,6 +1254,29 @@ private:
         }
     }
 
+    // Piece `piece` of line j, which starts `level` below the item's own level, closes the item with "]" or the item
+    // list with "}": says which.
+    [[noreturn]] void refuseWrongCloser(qsizetype j, QByteArrayView piece, std::int32_t level) const
+    {
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const char c = piece[i];
+            if (c == '"') {
+                i = textEnd(piece, i);
+                if (i < 0)
+                    break;
+            } else if (c == '[' || c == '{') {
+                ++level;
+            } else if (c == ']' || c == '}') {
+                if (level == 0 && c != '}')
+                    refuse(j, QStringLiteral("\"}\" closing the item"));
+                if (level == -1 && c != ']')
+                    refuse(j, QStringLiteral("\"]\" closing the item list"));
+                --level;
+            }
+        }
+        refuse(j, QStringLiteral("\"}\" closing the item"));
+    }
+
     // Refuses what piece k of line j holds that a JSON reading would take and the patterns would pass over or
     // give to another item.
     void refuseStrays(qsizetype j, const LineKind& k) const
@@ -1288,19 +1308,28 @@ private:
                               "(is this a JSON item export?)");
     }
 
-    // Each "]" closes a "[" and each "}" a "{": a damaged export (a line lost or doubled, a bracket astray) would
-    // otherwise close an item or a list early and give its members to another object.
-    void checkBracketsMatch() const
+    // A "]" or "}" that closes what was never opened: a damaged export (a line doubled, a bracket astray). Refused
+    // at the first line where more has closed than opened, counted as the load counts.
+    void checkNotOverClosed() const
     {
-        const qsizetype at = m_lines.unmatchedAt();
-        if (at < 0)
+        if (m_lines.openAtEnd() >= 0)
             return;
-        const qsizetype j = m_lines.lineAt(at);
-        const char c = m_lines.bytes()[at];
-        fail(j,
-             QStringLiteral("this line's \"%1\" closes no \"%2\" opened before it, found \"%3\" (the export is "
-                            "damaged)")
-                 .arg(QString(QLatin1Char(c)), QString(QLatin1Char(c == ']' ? '[' : '{')), excerpt(m_lines.line(j))));
+        qsizetype open = 0;
+        for (qsizetype j = 0; j < m_n; ++j) {
+            bool inString = false;
+            bool escaped = false;
+            for (const char c : m_lines.line(j)) {
+                if (c == '"' && !escaped)
+                    inString = !inString;
+                else if (!inString && (c == '[' || c == '{'))
+                    ++open;
+                else if (!inString && (c == ']' || c == '}') && --open < 0)
+                    fail(j, QStringLiteral("this line's \"%1\" closes no list or object opened before it, found \"%2\" "
+                                           "(the export is damaged)")
+                                .arg(QString(QLatin1Char(c)), excerpt(m_lines.line(j))));
+                escaped = c == '\\' && !escaped;
+            }
+        }
     }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or
@@ -1376,9 +1405,13 @@ private:
         // Up to where the item list closes, when it closes on the name's line.
         if (nameKind.listCloseAt >= 0) {
             const qsizetype at = nameKind.listCloseAt;
+            if (m_lines.line(i)[at] != ']')
+                refuse(i, QStringLiteral("\"]\" closing the item list"));
             nameKind = classify(m_lines.line(i).first(at), m_limit, 0, true);
             nameKind.listCloseAt = at;
         }
+        if (nameKind.has(LineKind::WrongCloser))
+            refuseWrongCloser(i, m_lines.line(i), 0);
         // The name line is read for the name alone: a member beside it would be passed over.
         if (nameKind.member() != NoMember || nameKind.has(LineKind::AfterClose))
             refuse(i, QStringLiteral("one member per line"));
@@ -1420,6 +1453,8 @@ private:
                 }
                 if (k.listCloseAt >= 0) {
                     // The item list closes on this piece: what follows it is read as the rest of the file.
+                    if (piece[k.listCloseAt] != ']')
+                        refuse(j, QStringLiteral("\"]\" closing the item list"));
                     listEndLine = j;
                     listEndAt = from + k.listCloseAt;
                     piece = piece.first(k.listCloseAt);
@@ -1432,6 +1467,8 @@ private:
                     refuse(j, QStringLiteral("one \"id\" in an item, on the line before its name"));
                 if (k.has(LineKind::MemberInList))
                     refuse(j, QStringLiteral("an item's members inside its braces"));
+                if (k.has(LineKind::WrongCloser))
+                    refuseWrongCloser(j, piece, level);
                 if (k.member() != NoMember) {
                     if (j == m_n - 1) // the file's last line never takes part
                         refuse(j, QStringLiteral("no member on the file's last line"));
@@ -1589,18 +1626,35 @@ private:
         const qsizetype v = blanksFrom(line, blanksFrom(line, 0) + NamePattern.size());
         if (v == line.size())
             refuse(i, SpacedAsThePatterns);
-        const QString nameText = QStringLiteral("the item's name as a text in double quotes");
         if (line[v] != '"')
-            refuse(i, nameText);
-        const qsizetype close = textEnd(line, v);
-        if (close < 0)
+            refuse(i, QStringLiteral("the item's name as a text in double quotes"));
+        // The usual name, printable ASCII without escapes, is seen to be one while its end is looked for.
+        qsizetype close = v + 1;
+        bool plain = true;
+        while (close < line.size() && line[close] != '"' && line[close] != '\\') {
+            plain = plain && line[close] >= 0x20 && line[close] < 0x7F;
+            ++close;
+        }
+        if (close < line.size() && line[close] == '\\')
+            plain = false, close = textEnd(line, v);
+        if (close < 0 || close == line.size())
             refuse(i, QStringLiteral("a text that ends on its line"));
         qsizetype a = blanksFrom(line, close + 1);
         if (a < line.size() && line[a] == ',') {
             if (blanksFrom(line, a + 1) < line.size())
                 refuse(i, QStringLiteral("one member per line"));
         } else if (a < line.size() && line[a] != '}' && line[a] != ']') {
-            refuse(i, nameText);
+            refuse(i, QStringLiteral("the item's name as a text in double quotes"));
+        }
+        if (plain) { // trimmed of its blanks, and cut to what the record holds
+            qsizetype b = v + 1;
+            qsizetype e = close;
+            while (b < e && line[b] == ' ')
+                ++b;
+            while (e > b && line[e - 1] == ' ')
+                --e;
+            out.assign(line.sliced(b, e - b));
+            return;
         }
         if (!readNameText(line.sliced(v + 1, close - v - 1), out))
             refuse(i, QStringLiteral(

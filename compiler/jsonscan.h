@@ -10,11 +10,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 // The value of the one member on a line: the text, a signed 32-bit integer, a decimal number with "." as
@@ -46,11 +44,6 @@ public:
     // so a damaged line cannot hide the brackets of the lines after it. Above 0 when the export ends inside a
     // list or object: it was cut off or damaged.
     qsizetype openAtEnd() const { return m_brackets.open; }
-    // The offset of the first "]" or "}" outside a string that closes no bracket of its kind: the last one still
-    // open is another kind, or none is open. -1 when every one closes its own.
-    qsizetype unmatchedAt() const { return m_brackets.unmatched; }
-    // The line that holds byte `at`, which is no line break.
-    qsizetype lineAt(qsizetype at) const { return std::lower_bound(m_ends.begin(), m_ends.end(), at) - m_ends.begin(); }
 
 private:
     friend JsonExport LoadJsonFile(const QString& path);
@@ -64,29 +57,13 @@ private:
         qsizetype open = 0;
         bool inString = false; // the line so far leaves a string open
         bool escaped = false;  // the next byte follows an odd run of backslashes
-        std::string stack;     // the kinds still open, "[" or "{", while every closer matched
-        qsizetype unmatched = -1;
-        // The bracket at offset `at`, outside a string.
-        void bracket(char c, qsizetype at)
+        // A byte that is not a line break.
+        void byte(char c)
         {
-            if (c == '[' || c == '{') {
-                stack.push_back(c);
-            } else if (!stack.empty() && stack.back() == (c == ']' ? '[' : '{')) {
-                stack.pop_back();
-            } else if (unmatched < 0) {
-                unmatched = at;
-            }
-        }
-        // A byte that is not a line break, at offset `at`.
-        void byte(char c, qsizetype at)
-        {
-            if (c == '"' && !escaped) {
+            if (c == '"' && !escaped)
                 inString = !inString;
-            } else if (!inString && (c == '[' || c == '{' || c == ']' || c == '}')) {
-                open += c == '[' || c == '{' ? 1 : -1;
-                if (unmatched < 0)
-                    bracket(c, at);
-            }
+            else if (!inString)
+                open += static_cast<qsizetype>(c == '[' || c == '{') - static_cast<qsizetype>(c == ']' || c == '}');
             escaped = c == '\\' && !escaped;
         }
         void lineBreak() { inString = escaped = false; }

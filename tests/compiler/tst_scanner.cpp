@@ -939,23 +939,32 @@ void TestScanner::badInput_data()
                                 << "export.json, line 1: no line holds an item's name member" << 0;
     // A bracket that closes another kind, or nothing, is refused where it stands: the lines around it are lost or
     // doubled, and the item or list it closes early would give its members to another object.
-    QTest::newRow("name on the first line, closed by brackets never opened")
-        << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
-        << "export.json, line 3: this line's \"}\" closes no \"{\" opened before it, found \"}\" (the export is "
-           "damaged)"
-        << 0;
+    QTest::newRow("name on the first line") << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
+                                            << "export.json, line 1: expected an item's name in an object of a list"
+                                            << 0;
+    // A bracket that closes more than was opened, or another kind than the one open around the item, is refused
+    // where it stands: the lines around it were lost or doubled, and the item it ends early would give its members
+    // to no one.
     QTest::newRow("more closed than opened") << exportOf({item(1, "Good", {})}) + "]\n"
-                                             << "export.json, line 8: this line's \"]\" closes no \"[\"" << 0;
+                                             << "export.json, line 8: this line's \"]\" closes no list or object "
+                                                "opened before it, found \"]\" (the export is damaged)"
+                                             << 1;
     QTest::newRow("a second ] inside an item")
         << exportOf({item(1, "Good", {"\"bonuses\": [],", "],", "\"bonus_level\": 40,", "\"usable_by\": [2]"})})
-        << "export.json, line 6: this line's \"]\" closes no \"[\"" << 0;
+        << "export.json, line 6: expected \"}\" closing the item, found \"],\"" << 0;
     QTest::newRow("a list's header line lost")
         << exportOf({item(1, "Good", {"\"bonus_level\": 40,", "2,", "39", "],"})})
-        << "export.json, line 8: this line's \"]\" closes no \"[\"" << 0;
+        << "export.json, line 8: expected \"}\" closing the item, found \"],\"" << 0;
+    QTest::newRow("a brace closing the item list")
+        << QByteArray("[\n  {\n    \"id\": 1,\n    \"name\": \"A\"\n  }\n}\n[\n]\n")
+        << "export.json, line 6: expected \"]\" closing the item list, found \"}\"" << 0;
+    QTest::newRow("a brace closing a list after the items")
+        << QByteArray("{\n  \"items\": [\n" + item(1, "A", {}) + "  ],\n  \"tags\": [\n    1\n  }\n]\n")
+        << "export.json, line 11: expected \"]\" closing the list opened before it" << 1;
     QTest::newRow("list headers closed by one line")
         << exportOf({item(4, "Headers",
                           {"\"bonuses\": [", "\"bonuses\": [", "\"abilities\": [", "{", "\"type\": 1,", "}", "],"})})
-        << "export.json, line 13: this line's \"}\" closes no \"{\"" << 0;
+        << "export.json, line 14: the export ends at this line, \"]\", with a list or object still open" << 0;
     QTest::newRow("id not a number") << exportOf({item(1, "Good", {}), "{\n\"id\": abc,\n\"name\": \"Bad\"\n},\n"})
                                      << "export.json, line 8: expected the item's id on the line before its name "
                                         "(a whole number), found \"\"id\": abc,\""
@@ -982,15 +991,15 @@ void TestScanner::badInput_data()
                                            << "export.json, line 6: expected a class id (a whole number)" << 0;
     // A list that no later line closes runs past the end (its brackets balance by a "]" before it).
     QTest::newRow("list closed by a brace")
-        << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1\n}\n}\n")
-        << "export.json, line 8: this line's \"}\" closes no \"{\" opened before it" << 0;
+        << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"bonuses\": [\n{\n\"type\": 1\n}\n}\n]]\n")
+        << "export.json, line 8: expected \"]\" closing the list \"bonuses\": [ opened at line 4, found \"}\"" << 0;
     QTest::newRow("list never closed")
         << QByteArray("[{\n\"id\": 1,\n\"name\": \"Open\",\n\"usable_by\": [\n2,\n")
         << "export.json, line 5: the export ends at this line, \"2,\", with a list or object still open" << 0;
     // What a list's structure cannot be read as is refused at its line, saying what was expected there.
     QTest::newRow("entry cut short by ]")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "{", "\"type\": 1,", "]", "}"})})
-        << "export.json, line 8: this line's \"]\" closes no \"[\" opened before it" << 0;
+        << "export.json, line 8: expected a member name in double quotes or \"}\" closing the entry, found \"]\"" << 0;
     QTest::newRow("a list header inside a list")
         << exportOf({item(2, "Bad", {"\"bonuses\": [", "\"bonuses\": [", "{", "\"type\": 1", "}", "],", "],"})})
         << "export.json, line 6: expected a bonus entry (\"{\") or \"]\" closing the list, found \"\"bonuses\": [\""
@@ -1009,7 +1018,7 @@ void TestScanner::badInput_data()
         << exportOf({item(2, "Bad", {"\"bonuses\": [{\"note\": \"open", "}],"})})
         << "export.json, line 5: expected a text that ends on its line" << 0;
     QTest::newRow("a brace closing a bracket") << exportOf({item(2, "Bad", {"\"bonuses\": [{\"tags\": [1}]],"})})
-                                               << "export.json, line 5: this line's \"}\" closes no \"{\"" << 0;
+                                               << "export.json, line 5: expected \"]\", found" << 0;
     // Only the first member of a line in table order would be read; one beside it would be lost.
     QTest::newRow("two members on one line") << exportOf({item(2, "Bad", {"\"two_handed\": 1, \"realm\": 2,"})})
                                              << "export.json, line 5: expected one member per line" << 0;
@@ -1351,8 +1360,8 @@ void TestScanner::refusedExportKeepsTheOutput_data()
     QTest::newRow("empty file") << QByteArray() << "the file is empty";
     QTest::newRow("no item") << QByteArray("[\n]\n") << "no line holds an item's name member";
     QTest::newRow("cut off") << exportOf({item(1, "Cut", {})}).chopped(2) << "the export ends at this line";
-    QTest::newRow("brackets closing another kind")
-        << QByteArray("[\n{\n\"id\": 1,\n\"name\": \"First\"\n]\n}\n") << "closes no \"[\" opened before it";
+    QTest::newRow("names spaced otherwise only")
+        << QByteArray("[\n{\n\"id\": 1,\n\"name\" : \"First\"\n}\n]\n") << "line 4: expected a member's name";
 }
 
 // The checks made before any item is scanned run before the output's save file is made.
