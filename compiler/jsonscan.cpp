@@ -595,7 +595,10 @@ struct LineKind {
     static constexpr std::uint16_t MemberInList = 1 << 14;
     // A "]" closing the item or a "}" closing the item list: the brackets around it were lost or doubled.
     static constexpr std::uint16_t WrongCloser = 1 << 15;
-    std::uint16_t bits = 0;
+    // A text at the item's level that does not end on its line, or is followed by something other than a colon,
+    // a comma or a closing bracket: a damaged line, whose member would be lost.
+    static constexpr std::uint32_t DamagedText = 1u << 16;
+    std::uint32_t bits = 0;
     std::int32_t depth = 0;     // brackets opened minus closed, outside texts
     std::int32_t lowest = 0;    // the lowest depth reached, 0 or below
     qsizetype memberAt = 0;     // where the first of the item's members starts
@@ -604,7 +607,7 @@ struct LineKind {
     std::int32_t listOpens = 0; // objects and lists opened in the item's list, since the piece last left it
 
     std::uint8_t member() const { return static_cast<std::uint8_t>(bits & MemberMask); }
-    bool has(std::uint16_t flags) const { return (bits & flags) != 0; }
+    bool has(std::uint32_t flags) const { return (bits & flags) != 0; }
 };
 static_assert(UsableBy <= LineKind::MemberMask);
 
@@ -857,6 +860,12 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
                 if (after < piece.size() && piece[after] == ':')
                     kind.bits |= LineKind::MemberInList;
             }
+            if (textAtItemLevel && i + 1 < piece.size() && piece[i + 1] != ':' && piece[i + 1] != ',') {
+                const qsizetype after = blanksFrom(piece, i + 1);
+                if (after < piece.size() && piece[after] != ':' && piece[after] != ',' && piece[after] != '}' &&
+                    piece[after] != ']')
+                    kind.bits |= LineKind::DamagedText;
+            }
             textAt = -1;
             return;
         }
@@ -916,6 +925,8 @@ bool followsColon(QByteArrayView piece, qsizetype quote)
             kind.memberAt = i;
         }
     });
+    if (textAt >= 0 && textAtItemLevel)
+        kind.bits |= LineKind::DamagedText;
     return kind;
 }
 
@@ -1469,6 +1480,9 @@ private:
                     refuse(j, QStringLiteral("an item's members inside its braces"));
                 if (k.has(LineKind::WrongCloser))
                     refuseWrongCloser(j, piece, level);
+                if (k.has(LineKind::DamagedText))
+                    refuse(j, QStringLiteral("a text that ends on its line, followed by a colon, a comma or a "
+                                             "closing bracket"));
                 if (k.member() != NoMember) {
                     if (j == m_n - 1) // the file's last line never takes part
                         refuse(j, QStringLiteral("no member on the file's last line"));

@@ -939,9 +939,9 @@ void TestScanner::badInput_data()
                                 << "export.json, line 1: no line holds an item's name member" << 0;
     // A bracket that closes another kind, or nothing, is refused where it stands: the lines around it are lost or
     // doubled, and the item or list it closes early would give its members to another object.
-    QTest::newRow("name on the first line") << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
-                                            << "export.json, line 1: expected an item's name in an object of a list"
-                                            << 0;
+    QTest::newRow("name on the first line")
+        << QByteArray("\"name\": \"First\",\n\"bonus_level\": 9\n}\n]\n")
+        << "export.json, line 1: expected an item's name in an object of a list" << 0;
     // A bracket that closes more than was opened, or another kind than the one open around the item, is refused
     // where it stands: the lines around it were lost or doubled, and the item it ends early would give its members
     // to no one.
@@ -1174,6 +1174,15 @@ void TestScanner::badInput_data()
     QTest::newRow("an object without a name before the items")
         << exportOf({"  {\n    \"id\": 9\n  },\n", item(1, "A", {})})
         << "export.json, line 2: expected a name in each object of the item list" << 0;
+    // A text at the item's level that a damaged line left open, or that stands where no text can, would lose
+    // its member.
+    QTest::newRow("a member's name left open") << exportOf({item(1, "A", {"\"realm,: 3,", "\"bonus_level\": 30,"})})
+                                               << "export.json, line 5: expected a text that ends on its line" << 0;
+    QTest::newRow("a value left open") << exportOf({item(1, "A", {"\"note\": \"5\" Ring\",", "\"bonus_level\": 30,"})})
+                                       << "export.json, line 5: expected a text that ends on its line" << 0;
+    QTest::newRow("a member's name followed by a bracket")
+        << exportOf({item(1, "A", {"\"category\" [8],", "\"bonus_level\": 30,"})})
+        << "export.json, line 5: expected a text that ends on its line, followed by a colon" << 0;
     // A member between the items is no JSON: a line moved out of its item, whose value would be lost.
     QTest::newRow("a member between items")
         << exportOf({item(1, "A", {"\"realm\": 2"}), "  \"bonus_level\": 40,\n", item(2, "B", {})})
@@ -1314,8 +1323,11 @@ void TestScanner::cutOffExports_data()
         << exportOf({item(3, "Classes", {"\"usable_by\": [", "  1,", "  2]"})}) << 0 << "" << 1;
     // Strings: brackets inside count nothing, \" does not end one, \\ before a quote does not keep it open, and a
     // quote left open ends with its line.
-    const QByteArray strings = exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}),
-                                         item(6, "Ring", {"\"label\": \"5\" Ring\",", "\"note\": \"{\\\\\\\"\","})});
+    // (The quote left open stands outside the items, where nothing is read: in an item it is refused as damage.)
+    const QByteArray strings =
+        "{\n\"label\": \"5\" Ring\",\n\"items\": " +
+        exportOf({item(5, "A \\\"[", {"\"tags\": [\"C:\\\\\"],"}), item(6, "Ring", {"\"note\": \"{\\\\\\\"\","})}) +
+        "}\n";
     QTest::newRow("strings") << strings << 0 << "" << 2;
     QTest::newRow("strings, CRLF") << QByteArray(strings).replace("\n", "\r\n") << 0 << "" << 2;
     QTest::newRow("cut inside a name holding a brace")
