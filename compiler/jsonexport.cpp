@@ -132,6 +132,22 @@ void JsonExport::endLastLine()
         m_ends.push_back(size);
 }
 
+qsizetype JsonExport::firstOverClosedLine(char& closer) const
+{
+    BracketCount count;
+    for (qsizetype j = 0; j < lineCount(); ++j) {
+        for (const char c : line(j)) {
+            count.byte(c);
+            if (count.open < 0) {
+                closer = c;
+                return j;
+            }
+        }
+        count.lineBreak();
+    }
+    return -1;
+}
+
 JsonExport LoadJsonFile(const QString& path)
 {
     QFile file;

@@ -25,20 +25,8 @@ bool decodeName(QByteArrayView raw, NameBuffer& out, qsizetype& size)
                 c = ' '; // a control character: in none of the names
                 break;
             case 'u': {
-                if (raw.size() - i <= 4)
-                    return false;
-                unsigned code = 0;
-                for (int h = 1; h <= 4; ++h) {
-                    const char x = raw[i + h];
-                    const int digit = x >= '0' && x <= '9'   ? x - '0'
-                                      : x >= 'a' && x <= 'f' ? x - 'a' + 10
-                                      : x >= 'A' && x <= 'F' ? x - 'A' + 10
-                                                             : -1;
-                    if (digit < 0)
-                        return false;
-                    code = code * 16 + static_cast<unsigned>(digit);
-                }
-                if (code > 0x7F)
+                char32_t code = 0;
+                if (!hex4(raw, i + 1, code) || code > 0x7F)
                     return false;
                 c = static_cast<char>(code);
                 i += 4;

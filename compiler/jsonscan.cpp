@@ -351,27 +351,16 @@ private:
     }
 
     // A "]" or "}" that closes what was never opened: a damaged export (a line doubled, a bracket astray). Refused
-    // at the first line where more has closed than opened, counted as the load counts.
+    // at the first line where more has closed than opened.
     void checkNotOverClosed() const
     {
         if (m_lines.openAtEnd() >= 0)
             return;
-        qsizetype open = 0;
-        for (qsizetype j = 0; j < m_n; ++j) {
-            bool inString = false;
-            bool escaped = false;
-            for (const char c : m_lines.line(j)) {
-                if (c == '"' && !escaped)
-                    inString = !inString;
-                else if (!inString && (c == '[' || c == '{'))
-                    ++open;
-                else if (!inString && (c == ']' || c == '}') && --open < 0)
-                    fail(j, QStringLiteral("this line's \"%1\" closes no list or object opened before it, found \"%2\" "
-                                           "(the export is damaged)")
-                                .arg(QString(QLatin1Char(c)), excerpt(m_lines.line(j))));
-                escaped = c == '\\' && !escaped;
-            }
-        }
+        char closer = ']';
+        const qsizetype j = m_lines.firstOverClosedLine(closer);
+        fail(j, QStringLiteral("this line's \"%1\" closes no list or object opened before it, found \"%2\" (the export "
+                               "is damaged)")
+                    .arg(QString(QLatin1Char(closer)), excerpt(m_lines.line(j))));
     }
 
     // A complete export closes every list and object it opens, whatever its top level holds; one cut off or

@@ -44,6 +44,9 @@ public:
     // so a damaged line cannot hide the brackets of the lines after it. Above 0 when the export ends inside a
     // list or object: it was cut off or damaged.
     qsizetype openAtEnd() const { return m_brackets.open; }
+    // The first line where, counted the same way, more lists and objects have closed than opened, with the "]" or
+    // "}" there in `closer`; -1 when there is none.
+    qsizetype firstOverClosedLine(char& closer) const;
 
 private:
     friend JsonExport LoadJsonFile(const QString& path);

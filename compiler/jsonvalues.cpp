@@ -45,25 +45,6 @@ template <typename F> void forEachValueByte(QByteArrayView line, bool dropQuote,
     }
 }
 
-// Four hexadecimal digits from raw[at] on, as a "\u" escape holds them.
-bool hex4(QByteArrayView raw, qsizetype at, char32_t& out)
-{
-    if (raw.size() - at < 4)
-        return false;
-    out = 0;
-    for (qsizetype h = at; h < at + 4; ++h) {
-        const char x = raw[h];
-        const int digit = x >= '0' && x <= '9'   ? x - '0'
-                          : x >= 'a' && x <= 'f' ? x - 'a' + 10
-                          : x >= 'A' && x <= 'F' ? x - 'A' + 10
-                                                 : -1;
-        if (digit < 0)
-            return false;
-        out = out * 16 + static_cast<char32_t>(digit);
-    }
-    return true;
-}
-
 // The byte a name holds for a character that an escape names: Windows-1252's, the code page of the records, or '?'
 // where it has none; -1 for a control character, which a name drops.
 int nameByteOf(char32_t c)
@@ -135,6 +116,24 @@ std::optional<double> parseFloat(QByteArrayView text)
     return negative ? -v : v;
 }
 } // namespace
+
+bool hex4(QByteArrayView raw, qsizetype at, char32_t& out)
+{
+    if (raw.size() - at < 4)
+        return false;
+    out = 0;
+    for (qsizetype h = at; h < at + 4; ++h) {
+        const char x = raw[h];
+        const int digit = x >= '0' && x <= '9'   ? x - '0'
+                          : x >= 'a' && x <= 'f' ? x - 'a' + 10
+                          : x >= 'A' && x <= 'F' ? x - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        out = out * 16 + static_cast<char32_t>(digit);
+    }
+    return true;
+}
 
 bool readNameText(QByteArrayView raw, Name76& out)
 {

@@ -35,6 +35,9 @@ inline qsizetype blanksFrom(QByteArrayView s, qsizetype i)
     return i;
 }
 
+// Four hexadecimal digits from raw[at] on, as a "\u" escape holds them.
+bool hex4(QByteArrayView raw, qsizetype at, char32_t& out);
+
 // An item's name from its JSON text `raw`, the bytes between its quotes, as a JSON reading gives it: an escape is
 // its character ("\u" ones in Windows-1252, a pair of them one character), control characters, escaped or not,
 // are dropped, and every other byte stays as stored (the export's own single-byte characters). The five bytes

@@ -1,7 +1,8 @@
 // Takes a picture of the window with a rich template loaded and the equipment overview's slot 0 current:
-// qmv_screenshot_equip OUT.png vault|vaultfiltered|filters. "vault" shows the Vault page with the whole list
-// and a picked item, "vaultfiltered" the list narrowed by a name, "filters" the Filters page with a stat
-// filter. Run it under xvfb-run; it is no test.
+// qmv_screenshot_equip OUT.png vault|vaultfiltered|filters|filtersdamaged. "vault" shows the Vault page with the
+// whole list and a picked item, "vaultfiltered" the list narrowed by a name, "filters" the Filters page with a
+// stat filter, "filtersdamaged" that page for filter values its lists lack (a damaged or foreign file). Run it
+// under xvfb-run; it is no test.
 #include "editor/ui/archrows.h"
 #include "editor/ui/controls.h"
 #include "editor/ui/vaultpage.h"
@@ -19,7 +20,16 @@ int main(int argc, char** argv)
     };
     const auto arrange = [](QmvMain& window, const QString& mode) {
         auto* vault = window.findChild<VaultPage*>(QStringLiteral("tVaultItems"));
-        if (mode == QStringLiteral("filters")) {
+        if (mode == QStringLiteral("filtersdamaged")) {
+            FilterBlock& f = window.State().CurrentTemplate.Filters[0];
+            f.Slot = 128;
+            f.Class = 235;
+            f.Realm = 155;
+            f.AbsorbFilter = 226;
+            f.QualityFilter = 168;
+            f.StatFilters[1] = rich::Bonus(9, 200, 4);
+        }
+        if (mode == QStringLiteral("filters") || mode == QStringLiteral("filtersdamaged")) {
             window.pgItems()->setActivePage(window.findChild<Page*>(QStringLiteral("tItemFilters")));
         } else {
             window.State().CurrentTemplate.Filters[0].StatFilters[0] = StatBonus{};
